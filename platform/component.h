@@ -1,0 +1,156 @@
+#pragma once
+// Components: the game's behaviour, attached to scene objects and called by the engine.
+#include <coroutine>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/object.h"
+
+namespace gw {
+
+class Collider2D;
+class Input;
+struct Routine;
+struct Time;
+class Random;
+struct TypeInfo;
+
+/// Base of every component. Life-cycle hooks, in the order the engine calls them:
+/// Awake (at once, when created), OnEnable, Start (after the creating code returned and before
+/// the first frame or physics step), FixedUpdate (each physics step), Update (each frame),
+/// OnDisable, OnDestroy (at the end of the frame in which the object was destroyed).
+class Component {
+public:
+    virtual ~Component();
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const;
+    ObjectRef object() const { return gameObject().ref(); }
+    Transform& transform() const { return gameObject().transform; }
+    Engine& engine() const { return gameObject().engine(); }
+    const TypeInfo& typeInfo() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    /// Enabled, on an object active in the hierarchy, and not being destroyed.
+    bool isActiveAndEnabled() const;
+
+    // Engine services used by nearly every component.
+    ObjectRef find(std::string_view name) const;
+    const Time& time() const;
+    Random& random() const;
+    const Input& input() const;
+    ObjectRef instantiate(std::string_view resourcePath, Vec3 position) const;
+    void destroy(ObjectRef obj) const;
+
+    /// Calls the registered method `method` of this component after `seconds` of game time
+    /// (at the earliest in the next frame). Scheduling again adds a second call.
+    void schedule(std::string_view method, float seconds);
+    /// Drops every pending call of `method` of this component.
+    void cancel(std::string_view method);
+    void cancelAll();
+    bool isScheduled(std::string_view method) const;
+    /// Runs a timed routine hosted by this component: it runs now up to its first wait and
+    /// ends, unfinished, when this component's object is removed.
+    void startRoutine(Routine routine);
+
+    /// Adds what the field table cannot show to this component's entry in the dump
+    /// (an animator's bools and current states).
+    virtual void dumpState(nlohmann::json& /*entry*/) const {}
+
+    uint32_t handleIndex() const { return slot_; }
+    uint32_t handleGeneration() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    /// A trigger contact with `other` began / ended (delivered after the physics step).
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    /// Pointer over this object's collider (every frame), leaving it, pressed on it,
+    /// released after a press on it (anywhere), released over it after a press on it.
+    virtual void OnMouseOver() {}
+    virtual void OnMouseExit() {}
+    virtual void OnMouseDown() {}
+    virtual void OnMouseUp() {}
+    virtual void OnMouseUpAsButton() {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend struct detail_access;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    uint32_t slot_ = 0;
+    bool enabled_ = true;
+    bool liveEnabled_ = false;  // OnEnable delivered and OnDisable not since
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+};
+
+/// Lets the physics and input systems deliver the callbacks above.
+struct detail_access {
+    static void triggerEnter(Component& c, Collider2D& o) { c.OnTriggerEnter2D(o); }
+    static void triggerExit(Component& c, Collider2D& o) { c.OnTriggerExit2D(o); }
+    static void mouseOver(Component& c) { c.OnMouseOver(); }
+    static void mouseExit(Component& c) { c.OnMouseExit(); }
+    static void mouseDown(Component& c) { c.OnMouseDown(); }
+    static void mouseUp(Component& c) { c.OnMouseUp(); }
+    static void mouseUpAsButton(Component& c) { c.OnMouseUpAsButton(); }
+};
+
+namespace detail {
+Component& inertComponentBase();
+}
+
+/// Handle to a component of type T; tests empty once its object is removed.
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* c) {
+        if (c) {
+            index_ = c->handleIndex();
+            gen_ = c->handleGeneration();
+        }
+    }
+    T* get() const {
+        auto* c = static_cast<Component*>(detail::componentSlots().get(index_, gen_));
+        return static_cast<T*>(c);
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    /// On an empty handle this reaches a detached default instance of T, never null.
+    T* operator->() const {
+        if (T* t = get()) return t;
+        if constexpr (std::is_abstract_v<T>) {
+            return nullptr;
+        } else {
+            static T inert;
+            return &inert;
+        }
+    }
+    T& operator*() const { return *operator->(); }
+    bool operator==(const Ref&) const = default;
+
+private:
+    uint32_t index_ = 0;
+    uint32_t gen_ = 0;
+};
+
+template <class T> T& GameObject::addComponent() {
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    addComponent(std::unique_ptr<Component>(std::move(c)));
+    return ref;
+}
+
+}  // namespace gw

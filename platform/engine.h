@@ -1,0 +1,224 @@
+#pragma once
+// The engine: owns the scene's objects and runs the frame. Game code reaches it through
+// Component::engine() and the shortcuts on Component.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/time.h"
+
+namespace gw {
+
+class Assets;
+class Settings;
+class Camera;
+
+enum class Platform { Desktop, Android, IPhone, Editor };
+const char* platformName(Platform p);
+std::optional<Platform> parsePlatform(std::string_view name);
+
+/// A part of the engine that joins the frame at fixed points (physics, input, drawing).
+class System {
+public:
+    virtual ~System() = default;
+    /// After the FixedUpdate callbacks of one physics step: step the world, deliver triggers.
+    virtual void physicsStep(Engine&) {}
+    /// Once per frame after the physics steps: sample input, deliver pointer callbacks.
+    virtual void processInput(Engine&) {}
+    /// Once per frame after the delayed calls: draw.
+    virtual void render(Engine&) {}
+    /// Before every object of the current scene is removed for a scene change.
+    virtual void sceneUnloading(Engine&) {}
+    /// After a new scene's objects were created (before their set-up).
+    virtual void sceneLoaded(Engine&) {}
+};
+
+struct EngineConfig {
+    std::string dataDir;               // the data folder (streaming assets)
+    std::string persistentDir;         // per-user folder; empty: SDL_GetPrefPath
+    Platform platform = Platform::Desktop;
+    uint32_t seed = 1;
+};
+
+/// Screen size in pixels; kept by the renderer (a fixed 1280x720 without a window).
+struct Screen {
+    int width = 1280;
+    int height = 720;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- objects ----
+    /// Creates an empty object at once (Awake and OnEnable of later-added components run as added).
+    ObjectRef createObject(std::string name, ObjectRef parent = {});
+    /// Creates an instance of the template at `resourcePath` (data/resources/<path>.json) at
+    /// `position` without rotation. Logs the reason and returns an empty handle on failure.
+    ObjectRef instantiate(std::string_view resourcePath, Vec3 position, ObjectRef parent = {});
+    /// Marks the object and its children for removal at the end of the frame.
+    void destroy(ObjectRef obj);
+    /// An active object with exactly this name (any one when several), or empty.
+    ObjectRef find(std::string_view name) const;
+    /// Every active object with this tag (creation order).
+    std::vector<ObjectRef> findGameObjectsWithTag(std::string_view tag) const;
+    size_t countWithTag(std::string_view tag) const;
+    /// Every object of the scene, active or not, in creation order.
+    std::vector<ObjectRef> allObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+    /// Calls `method` on every component of `obj` that registered it.
+    void sendMessage(ObjectRef obj, std::string_view method);
+    /// Calls a registered method of one component at once; false when it has none of that name.
+    bool invoke(Component& c, std::string_view method);
+
+    // ---- layers ----
+    /// Layer index by name, or -1 when the project does not define it (data/layers.json).
+    int layerIndex(std::string_view name) const;
+    const std::string& layerName(int index) const;
+    const std::vector<std::string>& layers() const { return layers_; }
+
+    // ---- scenes ----
+    /// Asks for a scene change; it happens at the start of the next frame. A scene that
+    /// fails to load is refused with a log line and the current scene stays.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    /// Loads now, replacing the current scene; returns the error text or empty on success.
+    std::string loadSceneNow(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneBuildIndex() const;
+    const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+
+    // ---- frame ----
+    /// Runs one frame of `dt` real seconds (clamped to maximumDeltaTime, then scaled).
+    void step(float dt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    uint64_t frameCount() const { return time_.frameCount; }
+
+    // ---- application ----
+    Platform platform() const { return config_.platform; }
+    static const char* version();
+    const std::string& dataPath() const { return config_.dataDir; }
+    const std::string& persistentDataPath() const { return persistentDir_; }
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    Assets& assets() { return *assets_; }
+    Settings& settings() { return *settings_; }
+    Screen screen;
+    /// The main camera: the first active camera tagged "MainCamera", else the first active one.
+    Camera* mainCamera() const;
+
+    // ---- systems ----
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    System& addSystem(std::unique_ptr<System> s) {
+        systems_.push_back(std::move(s));
+        return *systems_.back();
+    }
+    template <class T, class... A> T& addSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& r = *s;
+        systems_.push_back(std::move(s));
+        return r;
+    }
+    /// The input system, or an idle stand-in (nothing pressed) when none is installed.
+    const Input& input() const;
+
+    // ---- used by the seam ----
+    void schedule(Component& c, std::string_view method, float seconds);
+    void cancel(Component& c, std::string_view method);
+    void cancelAll(Component& c);
+    bool isScheduled(const Component& c, std::string_view method) const;
+    void startRoutine(Component& host, Routine routine);
+    void componentEnabledChanged(Component& c);
+    void objectActiveChanged(GameObject& go);
+    void nameChanged(GameObject& go, const std::string& oldName);
+    void tagChanged(GameObject& go, const std::string& oldTag);
+    /// Data building: an object not yet registered (no hooks run); commit or discard it.
+    GameObject* newUnbornObject(std::string name);
+    void adoptUnborn(GameObject& child, GameObject& parent);
+    void commit(GameObject& root);
+    void discard(GameObject* root);
+    void attach(GameObject& go, std::unique_ptr<Component> c);
+    /// Runs set-up (Start) of every component created or enabled since the last call.
+    void runPendingStarts();
+    size_t pendingCallCount() const { return calls_.size(); }
+
+private:
+    struct Call {
+        double due;
+        uint64_t seq;
+        uint64_t frame;  // frame in which it was scheduled
+        uint32_t compIndex, compGen;
+        const MethodInfo* method;
+        bool operator>(const Call& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        uint32_t compIndex, compGen;
+        double due;
+        uint64_t frame;
+    };
+    struct TransparentHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<GameObject*>, TransparentHash, std::equal_to<>>;
+
+    void register_(GameObject& go);
+    void unregister_(GameObject& go);
+    void refreshLive(GameObject& go);
+    void setLive(Component& c, bool live);
+    void runFixedUpdates();
+    void runUpdates();
+    void runDue();
+    void destroyMarked();
+    void removeObject(GameObject* go);
+    void unloadScene();
+    static void indexAdd(Index& idx, const std::string& key, GameObject* go);
+    static void indexRemove(Index& idx, const std::string& key, GameObject* go);
+    void loadLayers();
+
+    EngineConfig config_;
+    std::string persistentDir_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Settings> settings_;
+    std::vector<std::unique_ptr<System>> systems_;
+    Time time_;
+    Random random_;
+    bool quitRequested_ = false;
+
+    std::vector<GameObject*> objects_;       // creation order
+    std::vector<Component*> updateOrder_;    // creation order; null entries are compacted
+    size_t deadComponents_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> marked_;
+    Index byName_, byTag_;
+    uint64_t serial_ = 0;
+
+    std::priority_queue<Call, std::vector<Call>, std::greater<>> calls_;
+    std::vector<RoutineEntry> routines_;
+    uint64_t callSeq_ = 0;
+
+    std::vector<std::string> layers_;
+    std::vector<std::string> buildScenes_;
+    std::string sceneName_;
+    std::optional<std::string> pendingScene_;
+};
+
+}  // namespace gw

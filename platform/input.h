@@ -1,0 +1,74 @@
+#pragma once
+// Pointer, keys and virtual buttons, sampled once a frame; scripted input for headless runs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/math.h"
+
+namespace gw {
+
+/// One line of an input script (--input FILE), applied when frame `frame` samples input.
+/// Lines are JSON objects, one action each:
+///   {"frame": 12, "pointer": "move"|"down"|"up", "world": [x, y]}   (or "screen": [px, py],
+///                                                                    top-left origin, y down)
+///   {"frame": 12, "key": "Escape", "action": "down"|"up"}
+///   {"frame": 12, "button": "Jump", "action": "down"|"up"}
+///   {"frame": 12, "text": "typed text"}
+/// Blank lines and lines starting with '#' are skipped. Frames are counted from 1.
+struct InputEvent {
+    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, ButtonDown, ButtonUp, Text };
+    uint64_t frame = 0;
+    Kind kind = Kind::PointerMove;
+    bool world = true;  // pos is in world units (else screen pixels)
+    Vec2 pos{};
+    std::string name;   // key or button name
+    std::string text;
+};
+/// Parses a whole script; on error returns false and names the line in `error`.
+bool parseInputScript(std::string_view text, std::vector<InputEvent>& out, std::string& error);
+
+/// The input system. Game code reads it through Component::input().
+class Input : public System {
+public:
+    Input();
+    ~Input() override;
+
+    bool getMouseButtonDown(int button) const;  // went down this frame
+    bool getMouseButtonUp(int button) const;    // went up this frame
+    bool getMouseButton(int button) const;      // held
+    Vec2 mousePosition() const;                 // screen pixels, top-left origin
+    Vec3 mouseWorldPosition() const;            // through the main camera, z = 0
+
+    /// Keys by name: "Escape", "Return", "Space", "Backspace", "F11", letters "A".."Z", ...
+    bool getKey(std::string_view key) const;
+    bool getKeyDown(std::string_view key) const;
+    bool getKeyUp(std::string_view key) const;
+    /// Virtual buttons mapped to keys in data/input.json ("Jump" is Space by default).
+    bool getButton(std::string_view button) const;
+    bool getButtonDown(std::string_view button) const;
+    bool getButtonUp(std::string_view button) const;
+    /// Text typed during this frame.
+    const std::string& inputString() const;
+
+    void setCursorVisible(bool visible);
+    bool cursorVisible() const;
+
+    /// Scripted input: applied at the frames the events name.
+    void setScript(std::vector<InputEvent> events);
+    /// Applies one event at the next sampling (tests).
+    void inject(const InputEvent& e);
+    /// Read SDL's event queue each frame (only when a window exists).
+    void setPollEvents(bool poll);
+
+    void processInput(Engine& engine) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gw

@@ -1,0 +1,34 @@
+#pragma once
+// The game's log: levelled lines to stderr, kept in memory so tests and the dump can read them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gw {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace Log {
+/// Writes one line. Lines at or above the echo level also go to stderr.
+void write(LogLevel level, std::string_view text);
+inline void debug(std::string_view t) { write(LogLevel::Debug, t); }
+inline void info(std::string_view t) { write(LogLevel::Info, t); }
+inline void warning(std::string_view t) { write(LogLevel::Warning, t); }
+inline void error(std::string_view t) { write(LogLevel::Error, t); }
+
+/// Every line written since the last clear(), oldest first.
+const std::vector<LogLine>& lines();
+void clear();
+/// True when some line written since the last clear() contains `fragment`.
+bool contains(std::string_view fragment);
+/// Lines below this level are kept but not echoed to stderr (default: Info).
+void setEchoLevel(LogLevel level);
+const char* levelName(LogLevel level);
+}  // namespace Log
+
+}  // namespace gw

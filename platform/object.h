@@ -1,0 +1,188 @@
+#pragma once
+// Scene objects, their transforms and the handles that refer to them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace gw {
+
+class Component;
+class Engine;
+class GameObject;
+
+namespace detail {
+/// Process-wide table of live objects or components; a handle is an index plus the
+/// generation the slot had when the handle was made, so a removed thing tests empty.
+class SlotTable {
+public:
+    uint32_t acquire(void* ptr);
+    void release(uint32_t index);
+    void* get(uint32_t index, uint32_t gen) const {
+        return index < slots_.size() && slots_[index].gen == gen ? slots_[index].ptr : nullptr;
+    }
+    uint32_t generation(uint32_t index) const { return slots_[index].gen; }
+
+private:
+    struct Slot {
+        void* ptr = nullptr;
+        uint32_t gen = 1;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+};
+SlotTable& objectSlots();
+SlotTable& componentSlots();
+GameObject& inertObject();  // stand-in returned through stale handles
+}  // namespace detail
+
+/// Handle to a scene object. Tests empty once the object is removed; `->` on an empty
+/// handle reaches an inert detached stand-in, so a forgotten test cannot crash.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    GameObject* get() const { return static_cast<GameObject*>(detail::objectSlots().get(index_, gen_)); }
+    explicit operator bool() const { return get() != nullptr; }
+    GameObject* operator->() const;
+    GameObject& operator*() const { return *operator->(); }
+    bool operator==(const ObjectRef&) const = default;
+    uint32_t index() const { return index_; }
+
+private:
+    friend class GameObject;
+    ObjectRef(uint32_t i, uint32_t g) : index_(i), gen_(g) {}
+    uint32_t index_ = 0;
+    uint32_t gen_ = 0;  // 0 is never a live generation
+};
+
+/// 2D affine map (x' = a x + c y + tx, y' = b x + d y + ty) plus depth.
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    float tz = 0, sz = 1;
+    Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, tz + sz * p.z}; }
+    Affine2 operator*(const Affine2& o) const;  // this after o
+    Affine2 inverse() const;
+    float determinant() const { return a * d - b * c; }
+};
+
+/// Position, rotation about the depth axis (degrees) and scale of an object, relative to its parent.
+class Transform {
+public:
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    Vec3 localEulerAngles() const { return {0, 0, rotZ_}; }
+    float localRotation() const { return rotZ_; }
+    void setLocalRotation(float degrees) { rotZ_ = degrees; }
+    Vec3 localScale() const { return scale_; }
+    void setLocalScale(Vec3 s) { scale_ = s; }
+
+    Vec3 position() const;  // world position
+    void setPosition(Vec3 world);
+    float rotation() const;  // world rotation in degrees
+    void setRotation(float worldDegrees);
+    void rotate(float degrees) { rotZ_ += degrees; }
+    Vec3 lossyScale() const;
+    void translate(Vec3 d) { setPosition(position() + d); }
+
+    Affine2 localMatrix() const;
+    Affine2 worldMatrix() const;
+    Vec3 transformPoint(Vec3 local) const { return worldMatrix().apply(local); }
+    Vec3 inverseTransformPoint(Vec3 world) const { return worldMatrix().inverse().apply(world); }
+
+    GameObject* parent() const { return parent_; }
+    /// Re-parents; by default the world position, rotation and (approximately) scale stay.
+    void setParent(ObjectRef parent, bool worldPositionStays = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPos_{};
+    float rotZ_ = 0.0f;
+    Vec3 scale_{1, 1, 1};
+};
+
+/// A named thing in the scene: tag, layer, active flag, transform, children and components.
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform transform;
+
+    ObjectRef ref() const { return ObjectRef(slot_, detail::objectSlots().generation(slot_)); }
+    Engine& engine() const { return *engine_; }
+    /// True once destroy() was asked for; the object goes at the end of the frame.
+    bool destroying() const { return destroying_; }
+    /// False only for the inert stand-in behind stale handles.
+    bool live() const { return engine_ != nullptr; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// First component of type T on this object or any descendant (holder first, depth first).
+    template <class T> T* getComponentInChildren() const {
+        if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : transform.children())
+            if (auto* t = ch->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    /// Component by registered type name ("SpriteRenderer"), or null.
+    Component* getComponent(std::string_view typeName) const;
+    /// Adds a component at run time: created at once, set up before the object's next frame.
+    template <class T> T& addComponent();
+    Component& addComponent(std::unique_ptr<Component> c);
+
+    /// Direct children first-to-last; whole hierarchy is holder first, then depth first.
+    std::vector<GameObject*> hierarchy();
+    /// Path of names from the top-level object, for messages ("Instance_Point/opened").
+    std::string path() const;
+
+private:
+    friend class Engine;
+    friend GameObject& detail::inertObject();
+    GameObject() = default;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    bool destroying_ = false;
+    bool committed_ = false;  // registered in the engine's indexes
+    uint32_t slot_ = 0;
+    uint64_t serial_ = 0;  // creation order
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace gw
