@@ -26,10 +26,17 @@ public:
     const nlohmann::json* json(std::string_view relPath, std::string& error);
     /// Files under a data sub-folder (relative paths), recursively, sorted; desktop only.
     std::vector<std::string> list(std::string_view relDir, std::string_view extension) const;
+    /// Drops what is cached about a file (after it was rewritten, e.g. by the wave editor).
+    void forget(std::string_view relPath);
 
 private:
+    struct Entry {
+        std::unique_ptr<nlohmann::json> value;
+        std::string error;  // why value is missing
+    };
     std::string dir_;
-    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache_;
+    std::map<std::string, Entry, std::less<>> cache_;
+    mutable std::map<std::string, bool, std::less<>> existsCache_;
 };
 
 }  // namespace gw

@@ -26,3 +26,18 @@ public:
 };
 
 }  // namespace gw
+
+#include "platform/reflect.h"
+
+namespace gw {
+/// A viewport is written [x, y, w, h] in normalised screen units.
+template <> struct FieldCodec<Rect> {
+    static bool read(const Json& j, Rect& v, LoadContext&, std::string& e) {
+        float f[4];
+        if (!readFloats(j, f, 4, e)) return false;
+        v = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    static Json write(const Rect& v) { return Json::array({v.x, v.y, v.w, v.h}); }
+};
+}  // namespace gw

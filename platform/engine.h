@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -20,6 +19,7 @@ namespace gw {
 class Assets;
 class Settings;
 class Camera;
+struct MethodInfo;
 
 enum class Platform { Desktop, Android, IPhone, Editor };
 const char* platformName(Platform p);
@@ -153,6 +153,7 @@ public:
     GameObject* newUnbornObject(std::string name);
     void adoptUnborn(GameObject& child, GameObject& parent);
     void commit(GameObject& root);
+    void commitAll(const std::vector<GameObject*>& roots);
     void discard(GameObject* root);
     void attach(GameObject& go, std::unique_ptr<Component> c);
     /// Runs set-up (Start) of every component created or enabled since the last call.
@@ -160,6 +161,9 @@ public:
     size_t pendingCallCount() const { return calls_.size(); }
 
 private:
+    struct Handle {
+        uint32_t index, gen;
+    };
     struct Call {
         double due;
         uint64_t seq;
@@ -179,6 +183,10 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Index = std::unordered_map<std::string, std::vector<GameObject*>, TransparentHash, std::equal_to<>>;
+    static Component* resolve(Handle h);
+    static Handle handleOf(const Component& c);
+    void freeObjects(std::vector<GameObject*>& dying);
+    void deliverRemoval(const std::vector<GameObject*>& dying);
 
     void register_(GameObject& go);
     void unregister_(GameObject& go);
@@ -190,8 +198,8 @@ private:
     void destroyMarked();
     void removeObject(GameObject* go);
     void unloadScene();
-    static void indexAdd(Index& idx, const std::string& key, GameObject* go);
-    static void indexRemove(Index& idx, const std::string& key, GameObject* go);
+    static void indexAdd(Index& idx, const std::string& key, GameObject* go, uint32_t& pos);
+    static void indexRemove(Index& idx, const std::string& key, GameObject* go, uint32_t& pos, bool tag);
     void loadLayers();
 
     EngineConfig config_;
@@ -204,14 +212,15 @@ private:
     bool quitRequested_ = false;
 
     std::vector<GameObject*> objects_;       // creation order
-    std::vector<Component*> updateOrder_;    // creation order; null entries are compacted
+    std::vector<Handle> updateOrder_;        // creation order; stale handles are compacted
     size_t deadComponents_ = 0;
-    std::vector<Component*> pendingStart_;
+    std::vector<Handle> pendingStart_;
+    uint64_t fixedSteps_ = 0;
     std::vector<GameObject*> marked_;
     Index byName_, byTag_;
     uint64_t serial_ = 0;
 
-    std::priority_queue<Call, std::vector<Call>, std::greater<>> calls_;
+    std::vector<Call> calls_;  // a min-heap on (due, seq)
     std::vector<RoutineEntry> routines_;
     uint64_t callSeq_ = 0;
 

@@ -14,7 +14,8 @@ namespace gw {
 /// One line of an input script (--input FILE), applied when frame `frame` samples input.
 /// Lines are JSON objects, one action each:
 ///   {"frame": 12, "pointer": "move"|"down"|"up", "world": [x, y]}   (or "screen": [px, py],
-///                                                                    top-left origin, y down)
+///                                                                    top-left origin, y down;
+///                                                                    "down"/"up" may omit it)
 ///   {"frame": 12, "key": "Escape", "action": "down"|"up"}
 ///   {"frame": 12, "button": "Jump", "action": "down"|"up"}
 ///   {"frame": 12, "text": "typed text"}
@@ -24,6 +25,7 @@ struct InputEvent {
     uint64_t frame = 0;
     Kind kind = Kind::PointerMove;
     bool world = true;  // pos is in world units (else screen pixels)
+    bool hasPos = true; // false: a pointer press or release where the pointer already is
     Vec2 pos{};
     std::string name;   // key or button name
     std::string text;
@@ -42,6 +44,7 @@ public:
     bool getMouseButton(int button) const;      // held
     Vec2 mousePosition() const;                 // screen pixels, top-left origin
     Vec3 mouseWorldPosition() const;            // through the main camera, z = 0
+                                                // (without one: a view of half height 5.4 at 0, 0)
 
     /// Keys by name: "Escape", "Return", "Space", "Backspace", "F11", letters "A".."Z", ...
     bool getKey(std::string_view key) const;
@@ -61,10 +64,22 @@ public:
     void setScript(std::vector<InputEvent> events);
     /// Applies one event at the next sampling (tests).
     void inject(const InputEvent& e);
-    /// Read SDL's event queue each frame (only when a window exists).
+    /// Read SDL's event queue each frame (only when a window exists). Mouse button 1 and the
+    /// first finger down drive pointer button 0; SDL_QUIT asks the engine to quit.
     void setPollEvents(bool poll);
 
+    /// Samples this frame's input (script lines due by this frame, injected events, SDL's queue),
+    /// then hands out the pointer callbacks of colliders (Component::OnMouse*): the collider
+    /// under the pointer's world point is the one whose object is nearest the viewer (smallest
+    /// world z), trigger or not, leaving out objects hidden by a disabled Canvas and the layer
+    /// "Ignore Raycast"; between equal z the collider created last (drawn on top) wins.
+    /// Over goes every frame while the pointer is over it, Exit when another (or none) is
+    /// picked, Down on a press over it, Up on the release (anywhere) after a press on it and
+    /// UpAsButton on a release over the collider that was pressed. Each reaches every
+    /// component of the collider's object.
     void processInput(Engine& engine) override;
+    /// Forgets the collider under the pointer and the pressed one, without callbacks.
+    void sceneUnloading(Engine& engine) override;
 
 private:
     struct Impl;

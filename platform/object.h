@@ -164,6 +164,8 @@ public:
     template <class T> T& addComponent();
     Component& addComponent(std::unique_ptr<Component> c);
 
+    /// The last direct child with exactly this name, or empty.
+    ObjectRef findChild(std::string_view name) const;
     /// Direct children first-to-last; whole hierarchy is holder first, then depth first.
     std::vector<GameObject*> hierarchy();
     /// Path of names from the top-level object, for messages ("Instance_Point/opened").
@@ -172,7 +174,7 @@ public:
 private:
     friend class Engine;
     friend GameObject& detail::inertObject();
-    GameObject() = default;
+    GameObject() { transform.owner_ = this; }
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -181,6 +183,9 @@ private:
     bool committed_ = false;  // registered in the engine's indexes
     uint32_t slot_ = 0;
     uint64_t serial_ = 0;  // creation order
+    uint32_t nameSlot_ = 0;  // positions in the engine's name and tag indexes
+    uint32_t tagSlot_ = 0;
+    bool removed_ = false;   // hooks of removal delivered; freed at once after
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

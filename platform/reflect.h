@@ -254,6 +254,7 @@ struct Registrar {
     namespace {                                                                \
     const ::gw::detail::Registrar GW_PP_CAT(gwRegistrar_, __LINE__){[] {       \
         using GwSelf = Class;                                                  \
+        static_assert(sizeof(GwSelf) > 0);                                     \
         ::gw::TypeInfo info;                                                   \
         info.name = ::gw::detail::shortTypeName(#Class);                       \
         info.type = typeid(Class);                                             \

@@ -26,6 +26,7 @@ private:
     std::string file_;
     std::map<std::string, std::string, std::less<>> values_;
     bool dirty_ = false;
+    bool damaged_ = false;
 };
 
 }  // namespace gw

@@ -28,3 +28,20 @@ public:
 };
 
 }  // namespace gw
+
+#include "platform/reflect.h"
+
+namespace gw {
+/// A sprite is written as its path under data/sprites/; a file that is not there is a load error.
+template <> struct FieldCodec<SpritePath> {
+    static bool read(const Json& j, SpritePath& v, LoadContext& ctx, std::string& e) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return v = SpritePath(), true;
+        if (!j.is_string()) return e = "expected a sprite path (a text)", false;
+        const std::string p = j.get<std::string>();
+        if (!ctx.dataFileExists("sprites/" + p)) return e = "no sprite '" + p + "' (data/sprites/" + p + ")", false;
+        v = SpritePath(p);
+        return true;
+    }
+    static Json write(const SpritePath& v) { return v.path; }
+};
+}  // namespace gw

@@ -1,0 +1,296 @@
+// gatewarden: plays the game in a window, or runs it headless for tests and tools.
+// The command line is a stable contract; README.md documents it.
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dump.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/loader.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+
+namespace {
+
+constexpr int kExitUsage = 64;
+constexpr int kExitBadData = 2;
+constexpr int kExitNoDisplay = 1;
+
+const char* kUsage =
+    "usage: gatewarden [options]\n"
+    "  --scene NAME         start in this scene (default: build index 0 of data/build.json)\n"
+    "  --platform P         android | iphone | desktop | editor (default: this build's platform)\n"
+    "  --headless           no window and no drawing\n"
+    "  --offscreen WxH      draw into an invisible WxH picture (for screenshots)\n"
+    "  --frames N           stop after N frames\n"
+    "  --dt S               every frame lasts S seconds of game time (deterministic runs)\n"
+    "  --seed N             seed of the shared random generator (default 1)\n"
+    "  --input FILE         scripted input, one JSON object a line\n"
+    "  --dump FILE          write the scene as JSON at exit\n"
+    "  --data DIR           data folder to use\n"
+    "  --check-data         load every scene and template, report every error; exit 0 when none\n"
+    "  --screenshot FILE    save a PNG of the picture (at exit, or at --screenshot-frame)\n"
+    "  --screenshot-frame N frame whose picture --screenshot saves\n"
+    "  --version            print the version\n";
+
+struct Options {
+    std::string scene;
+    std::optional<gw::Platform> platform;
+    bool headless = false;
+    bool offscreen = false;
+    int width = 1280, height = 720;
+    std::optional<uint64_t> frames;
+    std::optional<float> dt;
+    uint32_t seed = 1;
+    std::string input, dump, data, screenshot;
+    uint64_t screenshotFrame = 0;
+    bool checkData = false;
+};
+
+template <class T> bool parseNumber(const std::string& s, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            const double v = std::stod(s, &used);
+            if (used != s.size() || !(v >= 0.0) || v > 1e6) return false;
+            out = T(v);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+// Parses the command line; returns an error text, or empty.
+std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            exitNow = true;
+            return {};
+        } else if (a == "--version") {
+            std::printf("gatewarden %s\n", gw::Engine::version());
+            exitNow = true;
+            return {};
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--check-data") {
+            o.checkData = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
+        } else if (a == "--platform") {
+            if (!value(v)) return "--platform needs android, iphone, desktop or editor";
+            o.platform = gw::parsePlatform(v);
+            if (!o.platform) return "unknown platform '" + v + "' (android, iphone, desktop or editor)";
+        } else if (a == "--offscreen") {
+            if (!value(v)) return "--offscreen needs a size WxH";
+            const auto x = v.find('x');
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), o.width) ||
+                !parseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+                o.height > 8192)
+                return "--offscreen needs a size WxH between 16x16 and 8192x8192, not '" + v + "'";
+            o.offscreen = true;
+        } else if (a == "--frames") {
+            uint64_t n = 0;
+            if (!value(v) || !parseNumber(v, n)) return "--frames needs a whole number";
+            o.frames = n;
+        } else if (a == "--dt") {
+            float d = 0;
+            if (!value(v) || !parseNumber(v, d) || d <= 0.0f) return "--dt needs a positive number of seconds";
+            o.dt = d;
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, o.seed)) return "--seed needs a whole number";
+        } else if (a == "--input") {
+            if (!value(o.input)) return "--input needs a file";
+        } else if (a == "--dump") {
+            if (!value(o.dump)) return "--dump needs a file";
+        } else if (a == "--data") {
+            if (!value(o.data)) return "--data needs a folder";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return "--screenshot needs a file";
+        } else if (a == "--screenshot-frame") {
+            if (!value(v) || !parseNumber(v, o.screenshotFrame)) return "--screenshot-frame needs a whole number";
+        } else {
+            return "unknown option '" + a + "'";
+        }
+    }
+    if (o.headless && o.offscreen) return "--headless and --offscreen exclude each other";
+    if (o.headless && !o.screenshot.empty()) return "--screenshot needs drawing: use --offscreen WxH instead of --headless";
+    return {};
+}
+
+std::string defaultDataDir() {
+#ifdef __ANDROID__
+    return "";  // inside the app package, read through SDL_RWops
+#else
+    if (char* base = SDL_GetBasePath()) {
+        std::string dir = std::string(base) + "data";
+        SDL_free(base);
+        if (SDL_RWops* rw = SDL_RWFromFile((dir + "/build.json").c_str(), "rb")) {
+            SDL_RWclose(rw);
+            return dir;
+        }
+    }
+    return GW_SOURCE_DATA_DIR;
+#endif
+}
+
+gw::Platform buildPlatform() {
+#if defined(__ANDROID__)
+    return gw::Platform::Android;
+#elif defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+    return gw::Platform::IPhone;
+#else
+    return gw::Platform::Desktop;
+#endif
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    bool exitNow = false;
+    if (std::string err = parseArgs(argc, argv, o, exitNow); !err.empty()) {
+        std::fprintf(stderr, "gatewarden: %s\n%s", err.c_str(), kUsage);
+        return kExitUsage;
+    }
+    if (exitNow) return 0;
+
+    gw::EngineConfig cfg;
+    cfg.dataDir = o.data.empty() ? defaultDataDir() : o.data;
+    cfg.platform = o.platform.value_or(buildPlatform());
+    cfg.seed = o.seed;
+    if (const char* pref = SDL_getenv("GATEWARDEN_PREF_DIR")) cfg.persistentDir = pref;
+    if (!o.data.empty()) {
+        if (SDL_RWops* rw = SDL_RWFromFile((o.data + "/layers.json").c_str(), "rb")) {
+            SDL_RWclose(rw);
+        } else if (SDL_RWops* rw2 = SDL_RWFromFile((o.data + "/build.json").c_str(), "rb")) {
+            SDL_RWclose(rw2);
+        } else {
+            std::fprintf(stderr, "gatewarden: '%s' does not look like a data folder (no build.json)\n", o.data.c_str());
+            return kExitBadData;
+        }
+    }
+
+    auto engine = std::make_unique<gw::Engine>(cfg);
+    engine->addSystem<gw::Physics2D>(*engine);
+    auto& input = engine->addSystem<gw::Input>();
+
+    if (o.checkData) {
+        const auto errors = gw::checkAllData(*engine);
+        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        std::fprintf(stderr, "%zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
+                     cfg.dataDir.c_str());
+        return errors.empty() ? 0 : kExitBadData;
+    }
+
+    if (!o.input.empty()) {
+        std::ifstream in(o.input, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "gatewarden: cannot read input script '%s'\n", o.input.c_str());
+            return kExitBadData;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::vector<gw::InputEvent> events;
+        std::string err;
+        if (!gw::parseInputScript(ss.str(), events, err)) {
+            std::fprintf(stderr, "gatewarden: %s: %s\n", o.input.c_str(), err.c_str());
+            return kExitBadData;
+        }
+        input.setScript(std::move(events));
+    }
+
+    gw::Renderer* renderer = nullptr;
+    if (!o.headless) {
+        gw::RenderOptions ro;
+        ro.mode = o.offscreen ? gw::RenderOptions::Mode::Offscreen : gw::RenderOptions::Mode::Window;
+        ro.width = o.width;
+        ro.height = o.height;
+        ro.screenshotPath = o.screenshot;
+        ro.screenshotFrame = o.screenshotFrame;
+        std::string err;
+        auto r = gw::Renderer::create(*engine, ro, err);
+        if (!r) {
+            std::fprintf(stderr, "gatewarden: cannot draw: %s (use --headless or --offscreen WxH)\n", err.c_str());
+            return kExitNoDisplay;
+        }
+        renderer = r.get();
+        engine->addSystem(std::move(r));
+        if (!o.offscreen) input.setPollEvents(true);
+    }
+
+    std::string scene = o.scene;
+    if (scene.empty()) {
+        if (engine->buildScenes().empty()) {
+            std::fprintf(stderr, "gatewarden: data/build.json lists no scene; use --scene NAME\n");
+            return kExitBadData;
+        }
+        scene = engine->buildScenes().front();
+    }
+    if (std::string err = engine->loadSceneNow(scene); !err.empty()) {
+        std::fprintf(stderr, "gatewarden: scene '%s' cannot be loaded:\n%s\n", scene.c_str(), err.c_str());
+        return kExitBadData;
+    }
+
+    // Without --dt a window runs on real time; headless runs use a steady 60 frames a second.
+    const bool realTime = !o.dt && !o.headless && !o.offscreen;
+    const float fixedDt = o.dt.value_or(1.0f / 60.0f);
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    uint64_t frames = 0;
+    while (!engine->quitRequested() && (!o.frames || frames < *o.frames)) {
+        float dt = fixedDt;
+        if (realTime) {
+            const uint64_t now = SDL_GetPerformanceCounter();
+            dt = float(double(now - last) / freq);
+            last = now;
+            if (frames == 0) dt = 1.0f / 60.0f;
+        }
+        engine->step(dt);
+        ++frames;
+        if (!realTime && !o.frames && !renderer && frames >= 10'000'000) break;  // a headless run must end
+    }
+
+    int status = 0;
+    if (renderer && !o.screenshot.empty() && o.screenshotFrame == 0) {
+        std::string err;
+        if (!renderer->saveScreenshot(o.screenshot, err)) {
+            std::fprintf(stderr, "gatewarden: screenshot failed: %s\n", err.c_str());
+            status = 1;
+        }
+    }
+    if (!o.dump.empty()) {
+        if (!writeFile(o.dump, gw::dumpScene(*engine).dump(1) + "\n")) {
+            std::fprintf(stderr, "gatewarden: cannot write dump '%s'\n", o.dump.c_str());
+            status = 1;
+        }
+    }
+    engine.reset();
+    return status;
+}

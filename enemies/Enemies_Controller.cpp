@@ -1,0 +1,148 @@
+#include "enemies/Enemies_Controller.h"
+
+#include <limits>
+#include <string>
+
+#include "core/Master_Instance.h"
+#include "core/master.h"
+#include "enemies/Damage.h"
+#include "enemies/Fighter.h"
+#include "enemies/PathFollower.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+
+namespace Quorlin {
+
+namespace {
+constexpr float kDefaultRunesTime = 5.0f;  // the level controller's default, when a scene has none
+}
+
+void Enemies_Controller::Start() {
+    gameObject().setTag("Respawn");
+    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    master::setLayer("enemies", object());
+    lifebar = master::getChildFrom("Lifebar", object());
+    if (!lifebar) gw::Log::error("enemy \"" + gameObject().path() + "\" has no child \"Lifebar\"; it dies when its life runs out");
+    const float width = lifebar->transform.localScale().x;
+    // A life of 0 makes the bar unable to take any hit: the first one kills.
+    point = life != 0 ? width / float(life) : std::numeric_limits<float>::infinity();
+    properties_ = gw::Ref<PathFollower>(gameObject().getComponent<PathFollower>());
+    anim = gw::Ref<gw::Animator>(gameObject().getComponent<gw::Animator>());
+    setBools(false, false, false);
+}
+
+void Enemies_Controller::setBools(bool walk, bool dead, bool attack) {
+    if (!anim) return;
+    anim->SetBool("walk", walk);
+    anim->SetBool("dead", dead);
+    anim->SetBool("attack", attack);
+}
+
+void Enemies_Controller::Update() {
+    if (type == "enemy3") return;
+    if (anim && anim->isInState("Attack")) anim->SetBool("attack", false);
+    if (properties_ && properties_->auxfight) {
+        if (anim) anim->SetBool("walk", false);
+        if (properties_->target) {
+            Fighter* knight = properties_->target->getComponent<Fighter>();
+            if (knight && !knight->isMoving() && !Attack) {
+                Attack = true;
+                if (anim) anim->SetBool("attack", true);
+                schedule("enemyreduceLife", 0.1f);
+                schedule("attack_delay", attackDelay);
+                knight->reduceLife(damage);
+            }
+        }
+    } else if (!off) {
+        if (anim) anim->SetBool("walk", true);
+    }
+}
+
+void Enemies_Controller::reduceLife(int value) {
+    instantiate("Global/blood", transform().position());
+    life -= value;
+    float width;
+    if (lifebar) {
+        width = lifebar->transform.localScale().x - point * float(value);
+    } else {
+        width = life < 0 ? -1.0f : 0.0f;
+    }
+    if (width < 0.0f) {
+        if (type == "enemy3") {
+            schedule("DelayedDying", 0.5f);
+            if (anim) anim->SetBool("dead", true);
+        } else {
+            destroy(object());
+        }
+        if (masterPoint) masterPoint->addMoney(moneyWhenKill);
+        return;
+    }
+    gw::Vec3 s = lifebar->transform.localScale();
+    s.x = width;
+    lifebar->transform.setLocalScale(s);
+}
+
+void Enemies_Controller::enemyreduceLife() {
+    if (!properties_ || !properties_->target) return;
+    if (Fighter* knight = properties_->target->getComponent<Fighter>()) knight->reduceLife(damage);
+}
+
+void Enemies_Controller::attack_delay() { Attack = false; }
+
+void Enemies_Controller::Turn_On() { off = false; }
+
+void Enemies_Controller::DelayedDying() { destroy(object()); }
+
+void Enemies_Controller::CreateRunes(gw::ObjectRef go) {
+    if (!go) return;
+    const gw::Vec3 p = go->transform.position();
+    gw::ObjectRef runes = instantiate("Enemies/StopTime", {p.x, p.y - 0.3f, p.z - 1.0f});
+    if (!runes) return;  // the engine has logged why
+    runes->setName("Runes");
+    runes->transform.setParent(go, true);
+}
+
+gw::ObjectRef Enemies_Controller::getChild(gw::ObjectRef go) const { return master::getChildFrom("Runes", go); }
+
+void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
+    gw::GameObject& hit = other.gameObject();
+    const std::string& name = hit.name();
+    if (name == "Arrow") {
+        if (auto* arrow = hit.getComponent<Damage>()) {
+            reduceLife(arrow->Damage_);
+        } else {
+            gw::Log::error("\"" + hit.path() + "\" is named \"Arrow\" but carries no Damage; it does no harm");
+        }
+    }
+    if (name == "Magic") {
+        // The bolt's damage is its MT_Bullet's field Damage_, read by name.
+        const gw::Component* bolt = hit.getComponent("MT_Bullet");
+        const gw::Json dmg = bolt ? gw::getField(*bolt, "Damage_") : gw::Json();
+        if (dmg.is_number_integer()) {
+            instantiate("Global/blood", hit.transform.position());
+            reduceLife(dmg.get<int>());
+        } else {
+            gw::Log::error("\"" + hit.path() + "\" is named \"Magic\" but carries no MT_Bullet with Damage_; it does no harm");
+        }
+    }
+    if (type == "enemy2" && name == "zone") {
+        gw::GameObject* tower = hit.transform.parent();
+        gw::GameObject* root = &hit;
+        while (root->transform.parent()) root = root->transform.parent();
+        if (!tower || getChild(root->ref())) return;
+        setBools(false, false, false);
+        engine().sendMessage(tower->ref(), "Turn_Off");
+        engine().sendMessage(object(), "Turn_Off");
+        off = true;
+        schedule("Turn_On", masterPoint ? masterPoint->Sorcerer_Runes_Time : kDefaultRunesTime);
+        CreateRunes(tower->ref());
+    }
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Enemies_Controller, GW_FIELDS(life, attackDelay, moneyWhenKill, type),
+             GW_METHODS(enemyreduceLife, attack_delay, Turn_On, DelayedDying))

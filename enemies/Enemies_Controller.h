@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "platform/component.h"
+
+namespace gw {
+class Animator;
+}
+
+namespace Quorlin {
+
+class Master_Instance;
+class PathFollower;
+
+/// An enemy's life, drawn as the shrinking child "Lifebar": takes hits, strikes the knight
+/// that holds it, dies when the bar cannot take a hit and pays its reward; the sorcerer
+/// ("enemy2") casts runes on the towers whose range it enters.
+class Enemies_Controller final : public gw::Component {
+public:
+    int life = 0;              // set by the level controller at creation
+    float attackDelay = 2.0f;  // seconds between two strikes at a knight
+    int moneyWhenKill = 20;
+    std::string type;          // the enemy's kind: its template name under "Enemies/"
+
+    void reduceLife(int value);
+    void enemyreduceLife();
+    void attack_delay();
+    void Turn_On();
+    void DelayedDying();
+    void CreateRunes(gw::ObjectRef go);
+    /// The last direct child of `go` named "Runes", or an empty handle.
+    gw::ObjectRef getChild(gw::ObjectRef go) const;
+
+private:
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter2D(gw::Collider2D& other) override;
+    void setBools(bool walk, bool dead, bool attack);
+
+    gw::Ref<Master_Instance> masterPoint;
+    float point = 0.0f;  // life-bar width per point of life
+    gw::ObjectRef lifebar;
+    bool Attack = false;  // a strike was made and the attack delay has not run out
+    gw::Ref<PathFollower> properties_;
+    int damage = 3;  // one strike at a knight
+    gw::Ref<gw::Animator> anim;
+    bool off = false;  // held by its own runes
+};
+
+}  // namespace Quorlin

@@ -1,0 +1,22 @@
+#include "enemies/SorcererRunes.h"
+
+#include "core/Master_Instance.h"
+#include "platform/reflect.h"
+#include "platform/time.h"
+
+namespace Quorlin {
+
+void SorcererRunes::Start() {
+    const auto* level = find("Instance_Point")->getComponent<Master_Instance>();
+    schedule("Destroy_", level ? level->Sorcerer_Runes_Time : 5.0f);
+}
+
+void SorcererRunes::Update() {
+    if (gameObject().name() == "Ring") transform().rotate(10.0f * time().deltaTime());
+}
+
+void SorcererRunes::Destroy_() { destroy(object()); }
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::SorcererRunes, GW_NO_FIELDS, GW_METHODS(Destroy_))

@@ -1,0 +1,35 @@
+#include "interface/CustomFixedUpdate.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace Quorlin {
+
+CustomFixedUpdate::CustomFixedUpdate(float aFixedDeltaTime, std::function<void()> aFixecUpdateCallback)
+    : m_FixedDeltaTime(aFixedDeltaTime), m_FixedUpdate(std::move(aFixecUpdateCallback)) {
+    if (!(m_FixedDeltaTime > 0.0f)) FixedDeltaTime(aFixedDeltaTime);
+}
+
+void CustomFixedUpdate::FixedDeltaTime(float seconds) {
+    if (seconds > 0.0f) {
+        m_FixedDeltaTime = seconds;
+        return;
+    }
+    gw::Log::error("fixed-step timer: a step of " + std::to_string(seconds) + " s is refused, keeping 0.01 s");
+    if (!(m_FixedDeltaTime > 0.0f)) m_FixedDeltaTime = 0.01f;
+}
+
+bool CustomFixedUpdate::Update(float aDeltaTime) {
+    m_Timeout.restart();
+    m_ReferenceTime += aDeltaTime;
+    while (m_FixedTime < m_ReferenceTime) {
+        m_FixedTime += m_FixedDeltaTime;
+        if (m_FixedUpdate) m_FixedUpdate();
+        if (double(m_Timeout.elapsedMilliseconds()) / 1000.0 > m_MaxAllowedTimestep) return false;
+    }
+    return true;
+}
+
+}  // namespace Quorlin

@@ -1,0 +1,671 @@
+// The engine: object registry, indexes, the frame, delayed calls, routines and scene changes.
+#include "platform/engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/loader.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+#include "platform/settings.h"
+
+namespace gw {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;  // float frame lengths summed in double drift by less than this
+}
+
+const char* platformName(Platform p) {
+    switch (p) {
+        case Platform::Desktop: return "desktop";
+        case Platform::Android: return "android";
+        case Platform::IPhone: return "iphone";
+        case Platform::Editor: return "editor";
+    }
+    return "desktop";
+}
+
+std::optional<Platform> parsePlatform(std::string_view name) {
+    for (Platform p : {Platform::Desktop, Platform::Android, Platform::IPhone, Platform::Editor})
+        if (name == platformName(p)) return p;
+    return std::nullopt;
+}
+
+const char* Engine::version() { return GW_VERSION; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    assets_ = std::make_unique<Assets>(config_.dataDir);
+    persistentDir_ = config_.persistentDir;
+    if (persistentDir_.empty()) {
+        if (char* pref = SDL_GetPrefPath("Quorlin", "Gatewarden")) {
+            persistentDir_ = pref;
+            SDL_free(pref);
+        } else {
+            Log::warning(std::string("no per-user folder (") + SDL_GetError() + "); settings are kept in the working folder");
+            persistentDir_ = "./";
+        }
+    }
+    if (persistentDir_.back() != '/') persistentDir_ += '/';
+    settings_ = std::make_unique<Settings>(persistentDir_ + "settings.json");
+    loadLayers();
+}
+
+Engine::~Engine() {
+    unloadScene();
+    systems_.clear();
+}
+
+void Engine::loadLayers() {
+    layers_ = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    std::string err;
+    if (assets_->exists("layers.json")) {
+        const Json* j = assets_->json("layers.json", err);
+        if (j && j->contains("layers") && (*j)["layers"].is_array()) {
+            layers_.clear();
+            for (const auto& l : (*j)["layers"]) layers_.push_back(l.is_string() ? l.get<std::string>() : "");
+            if (layers_.size() > 32) {
+                Log::error("layers.json: at most 32 layers; the rest are ignored");
+                layers_.resize(32);
+            }
+        } else {
+            Log::error("layers.json: " + (err.empty() ? std::string("expected {\"layers\": [names]}") : err));
+        }
+    }
+    if (assets_->exists("build.json")) {
+        const Json* j = assets_->json("build.json", err);
+        if (j && j->contains("scenes") && (*j)["scenes"].is_array()) {
+            for (const auto& s : (*j)["scenes"])
+                if (s.is_string()) buildScenes_.push_back(s.get<std::string>());
+        } else {
+            Log::error("build.json: " + (err.empty() ? std::string("expected {\"scenes\": [names]}") : err));
+        }
+    }
+}
+
+int Engine::layerIndex(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return int(i);
+    return -1;
+}
+
+const std::string& Engine::layerName(int index) const {
+    static const std::string none;
+    return index >= 0 && size_t(index) < layers_.size() ? layers_[size_t(index)] : none;
+}
+
+// ---- handles ----
+Component* Engine::resolve(Handle h) { return static_cast<Component*>(detail::componentSlots().get(h.index, h.gen)); }
+Engine::Handle Engine::handleOf(const Component& c) { return {c.slot_, c.handleGeneration()}; }
+
+// ---- indexes ----
+void Engine::indexAdd(Index& idx, const std::string& key, GameObject* go, uint32_t& pos) {
+    auto it = idx.find(key);
+    if (it == idx.end()) it = idx.emplace(key, std::vector<GameObject*>{}).first;
+    pos = uint32_t(it->second.size());
+    it->second.push_back(go);
+}
+
+void Engine::indexRemove(Index& idx, const std::string& key, GameObject* go, uint32_t& pos, bool tag) {
+    auto it = idx.find(key);
+    if (it == idx.end()) return;
+    auto& v = it->second;
+    if (pos >= v.size() || v[pos] != go) return;
+    // Swap with the last entry and pop: removal stays O(1) however many objects share a name.
+    GameObject* last = v.back();
+    v[pos] = last;
+    (tag ? last->tagSlot_ : last->nameSlot_) = pos;
+    v.pop_back();
+    if (v.empty()) idx.erase(it);
+}
+
+void Engine::register_(GameObject& go) {
+    indexAdd(byName_, go.name_, &go, go.nameSlot_);
+    indexAdd(byTag_, go.tag_, &go, go.tagSlot_);
+}
+
+void Engine::unregister_(GameObject& go) {
+    indexRemove(byName_, go.name_, &go, go.nameSlot_, false);
+    indexRemove(byTag_, go.tag_, &go, go.tagSlot_, true);
+}
+
+void Engine::nameChanged(GameObject& go, const std::string& oldName) {
+    indexRemove(byName_, oldName, &go, go.nameSlot_, false);
+    indexAdd(byName_, go.name_, &go, go.nameSlot_);
+}
+
+void Engine::tagChanged(GameObject& go, const std::string& oldTag) {
+    indexRemove(byTag_, oldTag, &go, go.tagSlot_, true);
+    indexAdd(byTag_, go.tag_, &go, go.tagSlot_);
+}
+
+// ---- objects ----
+GameObject* Engine::newUnbornObject(std::string name) {
+    auto* go = new GameObject();
+    go->name_ = std::move(name);
+    go->engine_ = this;
+    go->slot_ = detail::objectSlots().acquire(go);
+    return go;
+}
+
+void Engine::adoptUnborn(GameObject& child, GameObject& parent) {
+    child.transform.parent_ = &parent;
+    parent.transform.children_.push_back(&child);
+}
+
+void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
+    Component& comp = *c;
+    comp.owner_ = &go;
+    if (!comp.type_) comp.type_ = &TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
+    if (!comp.slot_) comp.slot_ = detail::componentSlots().acquire(&comp);
+    go.components_.push_back(std::move(c));
+    if (!go.committed_) return;  // an unborn object's components come alive with it
+    updateOrder_.push_back(handleOf(comp));
+    const bool activeH = go.activeInHierarchy() && !go.destroying_;
+    if (activeH) {
+        comp.awoken_ = true;
+        comp.Awake();
+    }
+    if (resolve(handleOf(comp))) setLive(comp, comp.enabled_ && go.activeInHierarchy() && !go.destroying_);
+}
+
+void Engine::commit(GameObject& root) { commitAll({&root}); }
+
+void Engine::commitAll(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots) {
+        auto h = r->hierarchy();
+        all.insert(all.end(), h.begin(), h.end());
+    }
+    for (GameObject* g : all) {
+        g->serial_ = ++serial_;
+        g->committed_ = true;
+        objects_.push_back(g);
+        register_(*g);
+        for (auto& c : g->components_) updateOrder_.push_back(handleOf(*c));
+    }
+    // Hooks run once every object of the batch can be found by name.
+    std::vector<ObjectRef> refs;
+    refs.reserve(all.size());
+    for (GameObject* g : all) refs.push_back(g->ref());
+    for (const ObjectRef& r : refs)
+        if (GameObject* g = r.get()) refreshLive(*g);
+}
+
+void Engine::discard(GameObject* root) {
+    if (!root) return;
+    auto all = root->hierarchy();
+    if (GameObject* p = root->transform.parent_) {
+        auto& sib = p->transform.children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
+}
+
+ObjectRef Engine::createObject(std::string name, ObjectRef parent) {
+    GameObject* go = newUnbornObject(std::move(name));
+    if (GameObject* p = parent.get()) adoptUnborn(*go, *p);
+    commitAll({go});
+    return go->ref();
+}
+
+ObjectRef Engine::instantiate(std::string_view resourcePath, Vec3 position, ObjectRef parent) {
+    std::vector<std::string> errors;
+    GameObject* root = Loader(*this).buildTemplate(resourcePath, errors);
+    if (!root) {
+        Log::error("cannot create '" + std::string(resourcePath) + "': " +
+                   (errors.empty() ? std::string("unknown error") : errors.front()));
+        return {};
+    }
+    root->transform.rotZ_ = 0.0f;
+    if (GameObject* p = parent.get()) adoptUnborn(*root, *p);
+    root->transform.setPosition(position);
+    commitAll({root});
+    return root->ref();
+}
+
+void Engine::destroy(ObjectRef obj) {
+    GameObject* go = obj.get();
+    if (!go || go->destroying_ || !go->committed_) return;
+    for (GameObject* g : go->hierarchy()) g->destroying_ = true;
+    marked_.push_back(go);
+}
+
+ObjectRef Engine::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return {};
+    for (GameObject* g : it->second)
+        if (g->activeInHierarchy()) return g->ref();
+    return {};
+}
+
+std::vector<ObjectRef> Engine::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<ObjectRef> out;
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    std::vector<GameObject*> v;
+    for (GameObject* g : it->second)
+        if (g->activeInHierarchy()) v.push_back(g);
+    std::sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->serial_ < b->serial_; });
+    out.reserve(v.size());
+    for (GameObject* g : v) out.push_back(g->ref());
+    return out;
+}
+
+size_t Engine::countWithTag(std::string_view tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return 0;
+    size_t n = 0;
+    for (GameObject* g : it->second) n += g->activeInHierarchy() ? 1 : 0;
+    return n;
+}
+
+std::vector<ObjectRef> Engine::allObjects() const {
+    std::vector<ObjectRef> out;
+    out.reserve(objects_.size());
+    for (GameObject* g : objects_)
+        if (!g->removed_) out.push_back(g->ref());
+    return out;
+}
+
+void Engine::sendMessage(ObjectRef obj, std::string_view method) {
+    GameObject* go = obj.get();
+    if (!go) return;
+    std::vector<Handle> comps;
+    for (auto& c : go->components_) comps.push_back(handleOf(*c));
+    int received = 0;
+    for (Handle h : comps) {
+        Component* c = resolve(h);
+        if (!c) continue;
+        if (const MethodInfo* m = c->type_->method(method)) {
+            m->call(*c);
+            ++received;
+        }
+    }
+    if (received == 0) Log::warning("message '" + std::string(method) + "' has no receiver on '" + go->path() + "'");
+}
+
+bool Engine::invoke(Component& c, std::string_view method) {
+    const MethodInfo* m = c.type_ ? c.type_->method(method) : nullptr;
+    if (!m) return false;
+    m->call(c);
+    return true;
+}
+
+Camera* Engine::mainCamera() const {
+    auto it = byTag_.find(std::string_view("MainCamera"));
+    if (it != byTag_.end()) {
+        Camera* best = nullptr;
+        for (GameObject* g : it->second) {
+            Camera* c = g->getComponent<Camera>();
+            if (c && c->isActiveAndEnabled() && (!best || g->serial_ < best->gameObject().serial_)) best = c;
+        }
+        if (best) return best;
+    }
+    for (GameObject* g : objects_)
+        if (Camera* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+const Input& Engine::input() const {
+    if (const Input* in = system<Input>()) return *in;
+    static const Input idle;
+    return idle;
+}
+
+// ---- life cycle ----
+void Engine::setLive(Component& c, bool live) {
+    if (live && !c.liveEnabled_) {
+        c.liveEnabled_ = true;
+        const Handle h = handleOf(c);
+        c.OnEnable();
+        if (!resolve(h)) return;
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStart_.push_back(h);
+        }
+    } else if (!live && c.liveEnabled_) {
+        c.liveEnabled_ = false;
+        c.OnDisable();
+    }
+}
+
+void Engine::refreshLive(GameObject& root) {
+    std::vector<ObjectRef> objs;
+    for (GameObject* g : root.hierarchy()) objs.push_back(g->ref());
+    for (const ObjectRef& r : objs) {
+        GameObject* g = r.get();
+        if (!g || !g->committed_) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component& c = *g->components_[i];
+            const Handle h = handleOf(c);
+            if (!c.awoken_ && g->activeInHierarchy() && !g->destroying_) {
+                c.awoken_ = true;
+                c.Awake();
+                if (!resolve(h) || !r.get()) break;
+            }
+            setLive(c, c.enabled_ && g->activeInHierarchy() && !g->destroying_);
+            if (!r.get()) break;
+        }
+    }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+    GameObject* g = c.owner_;
+    if (!g || !g->committed_) return;
+    if (!c.awoken_ && c.enabled_ && g->activeInHierarchy() && !g->destroying_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    setLive(c, c.enabled_ && g->activeInHierarchy() && !g->destroying_);
+}
+
+void Engine::objectActiveChanged(GameObject& go) {
+    if (go.committed_) refreshLive(go);
+}
+
+void Engine::runPendingStarts() {
+    // Set-ups may create objects whose set-up runs in the same pass.
+    for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
+        std::vector<Handle> batch;
+        batch.swap(pendingStart_);
+        for (Handle h : batch) {
+            Component* c = resolve(h);
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::runFixedUpdates() {
+    const size_t n = updateOrder_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = resolve(updateOrder_[i]);
+        if (c && c->started_ && c->liveEnabled_ && !c->owner_->destroying_) c->FixedUpdate();
+    }
+}
+
+void Engine::runUpdates() {
+    const size_t n = updateOrder_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = resolve(updateOrder_[i]);
+        if (c && c->started_ && c->liveEnabled_ && !c->owner_->destroying_) c->Update();
+    }
+}
+
+// ---- delayed calls and routines ----
+void Engine::schedule(Component& c, std::string_view method, float seconds) {
+    const MethodInfo* m = c.type_ ? c.type_->method(method) : nullptr;
+    if (!m) {
+        Log::error((c.type_ ? c.type_->name : std::string("component")) + " has no method '" + std::string(method) +
+                   "' to call later; add it to the class's GW_METHODS");
+        return;
+    }
+    if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+    calls_.push_back(Call{time_.gameTime + double(seconds), ++callSeq_, time_.frameCount, c.slot_,
+                          c.handleGeneration(), m});
+    std::push_heap(calls_.begin(), calls_.end(), std::greater<>{});
+}
+
+void Engine::cancel(Component& c, std::string_view method) {
+    const auto gen = c.handleGeneration();
+    const auto before = calls_.size();
+    std::erase_if(calls_, [&](const Call& k) {
+        return k.compIndex == c.slot_ && k.compGen == gen && k.method->name == method;
+    });
+    if (calls_.size() != before) std::make_heap(calls_.begin(), calls_.end(), std::greater<>{});
+}
+
+void Engine::cancelAll(Component& c) {
+    const auto gen = c.handleGeneration();
+    const auto before = calls_.size();
+    std::erase_if(calls_, [&](const Call& k) { return k.compIndex == c.slot_ && k.compGen == gen; });
+    if (calls_.size() != before) std::make_heap(calls_.begin(), calls_.end(), std::greater<>{});
+}
+
+bool Engine::isScheduled(const Component& c, std::string_view method) const {
+    const auto gen = c.handleGeneration();
+    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& k) {
+        return k.compIndex == c.slot_ && k.compGen == gen && k.method->name == method;
+    });
+}
+
+void Engine::startRoutine(Component& host, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    h.resume();
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    routines_.push_back(RoutineEntry{h, host.slot_, host.handleGeneration(),
+                                     time_.gameTime + double(std::max(0.0f, h.promise().waitSeconds)),
+                                     time_.frameCount});
+}
+
+void Engine::runDue() {
+    const double now = time_.gameTime + kTimeEpsilon;
+    const uint64_t frame = time_.frameCount;
+    while (!calls_.empty()) {
+        const Call& top = calls_.front();
+        if (top.due > now || top.frame >= frame) break;
+        std::pop_heap(calls_.begin(), calls_.end(), std::greater<>{});
+        const Call call = calls_.back();
+        calls_.pop_back();
+        Component* c = resolve({call.compIndex, call.compGen});
+        if (!c || c->owner_->destroying_) continue;
+        call.method->call(*c);
+    }
+    bool anyDone = false;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry e = routines_[i];
+        if (!e.handle || e.due > now || e.frame >= frame) continue;
+        Component* host = resolve({e.compIndex, e.compGen});
+        if (!host || host->owner_->destroying_) {
+            e.handle.destroy();
+            routines_[i].handle = {};
+            anyDone = true;
+            continue;
+        }
+        e.handle.resume();  // may start other routines: routines_ may grow, so re-index after
+        if (e.handle.done()) {
+            e.handle.destroy();
+            routines_[i].handle = {};
+            anyDone = true;
+        } else {
+            routines_[i].due = time_.gameTime + double(std::max(0.0f, e.handle.promise().waitSeconds));
+            routines_[i].frame = frame;
+        }
+    }
+    if (anyDone) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+// ---- removal ----
+void Engine::deliverRemoval(const std::vector<GameObject*>& dying) {
+    for (GameObject* g : dying)
+        for (size_t i = 0; i < g->components_.size(); ++i) setLive(*g->components_[i], false);
+    for (GameObject* g : dying)
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component& c = *g->components_[i];
+            if (c.awoken_) c.OnDestroy();
+        }
+}
+
+void Engine::freeObjects(std::vector<GameObject*>& dying) {
+    for (GameObject* g : dying) {
+        g->removed_ = true;
+        unregister_(*g);
+        deadComponents_ += g->components_.size();
+    }
+    for (GameObject* g : dying) {
+        GameObject* p = g->transform.parent_;
+        if (p && !p->removed_) {
+            auto& sib = p->transform.children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
+        }
+    }
+    std::erase_if(objects_, [](GameObject* g) { return g->removed_; });
+    for (auto it = dying.rbegin(); it != dying.rend(); ++it) delete *it;
+    dying.clear();
+    if (deadComponents_ > 64 && deadComponents_ * 2 > updateOrder_.size()) {
+        std::erase_if(updateOrder_, [](Handle h) { return resolve(h) == nullptr; });
+        deadComponents_ = 0;
+    }
+    if (!routines_.empty()) {
+        std::erase_if(routines_, [](RoutineEntry& e) {
+            if (resolve({e.compIndex, e.compGen})) return false;
+            e.handle.destroy();
+            return true;
+        });
+    }
+}
+
+void Engine::destroyMarked() {
+    for (int round = 0; round < 64 && !marked_.empty(); ++round) {
+        std::vector<GameObject*> roots;
+        roots.swap(marked_);
+        std::vector<GameObject*> dying;
+        for (GameObject* r : roots) {
+            if (r->removed_) continue;
+            for (GameObject* g : r->hierarchy()) {
+                if (g->removed_) continue;
+                g->destroying_ = true;
+                g->removed_ = true;  // dedupes objects marked twice in one batch
+                dying.push_back(g);
+            }
+        }
+        for (GameObject* g : dying) g->removed_ = false;
+        deliverRemoval(dying);
+        // Objects attached under a dying one during its removal hooks go with it.
+        std::vector<GameObject*> all;
+        for (GameObject* g : dying) g->removed_ = true;
+        for (GameObject* g : dying) {
+            for (GameObject* ch : g->hierarchy()) {
+                if (ch != g && !ch->removed_) {
+                    ch->removed_ = true;
+                    ch->destroying_ = true;
+                    all.push_back(ch);
+                }
+            }
+        }
+        for (GameObject* g : dying) g->removed_ = false;
+        for (GameObject* g : all) g->removed_ = false;
+        if (!all.empty()) deliverRemoval(all);
+        dying.insert(dying.end(), all.begin(), all.end());
+        freeObjects(dying);
+    }
+}
+
+void Engine::unloadScene() {
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+        std::vector<GameObject*> dying;
+        for (GameObject* g : objects_)
+            if (!g->removed_) {
+                g->destroying_ = true;
+                dying.push_back(g);
+            }
+        deliverRemoval(dying);
+        freeObjects(dying);
+        marked_.clear();
+    }
+    for (GameObject* g : objects_) delete g;  // created by removal hooks forever: drop without hooks
+    objects_.clear();
+    for (RoutineEntry& e : routines_)
+        if (e.handle) e.handle.destroy();
+    routines_.clear();
+    calls_.clear();
+    pendingStart_.clear();
+    updateOrder_.clear();
+    marked_.clear();
+    byName_.clear();
+    byTag_.clear();
+    deadComponents_ = 0;
+}
+
+// ---- scenes ----
+void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+
+void Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || size_t(buildIndex) >= buildScenes_.size()) {
+        Log::error("no scene with build index " + std::to_string(buildIndex) + " (data/build.json lists " +
+                   std::to_string(buildScenes_.size()) + ")");
+        return;
+    }
+    loadScene(buildScenes_[size_t(buildIndex)]);
+}
+
+int Engine::sceneBuildIndex() const {
+    for (size_t i = 0; i < buildScenes_.size(); ++i)
+        if (buildScenes_[i] == sceneName_) return int(i);
+    return -1;
+}
+
+std::string Engine::loadSceneNow(std::string_view name) {
+    std::vector<GameObject*> roots;
+    std::vector<std::string> errors;
+    if (!Loader(*this).buildScene(name, roots, errors)) {
+        for (GameObject* r : roots) discard(r);
+        std::string all;
+        for (const auto& e : errors) all += (all.empty() ? "" : "\n") + e;
+        return all.empty() ? "scene '" + std::string(name) + "' could not be loaded" : all;
+    }
+    for (auto& s : systems_) s->sceneUnloading(*this);
+    unloadScene();
+    sceneName_ = std::string(name);
+    commitAll(roots);
+    for (auto& s : systems_) s->sceneLoaded(*this);
+    return {};
+}
+
+// ---- frame ----
+void Engine::step(float dt) {
+    if (pendingScene_) {
+        const std::string name = *pendingScene_;
+        pendingScene_.reset();
+        const std::string err = loadSceneNow(name);
+        if (!err.empty()) Log::error("scene '" + name + "' was not loaded, the current scene stays: " + err);
+    }
+    ++time_.frameCount;
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    time_.unscaledDelta = dt;
+    const float scale = std::isfinite(time_.timeScale) && time_.timeScale > 0.0f ? time_.timeScale : 0.0f;
+    time_.frameDelta = std::min(dt, time_.maximumDeltaTime) * scale;
+    time_.gameTime += double(time_.frameDelta);
+
+    runPendingStarts();
+
+    const double fixed = double(time_.fixedDeltaTime > 0.0f ? time_.fixedDeltaTime : 0.02f);
+    const uint64_t maxSteps = uint64_t(std::ceil(double(time_.maximumDeltaTime) / fixed)) + 1;
+    uint64_t steps = 0;
+    while (double(fixedSteps_ + 1) * fixed <= time_.gameTime + kTimeEpsilon) {
+        if (++steps > maxSteps) {  // too far behind: drop the backlog rather than spiral
+            fixedSteps_ = uint64_t(std::floor((time_.gameTime + kTimeEpsilon) / fixed));
+            break;
+        }
+        ++fixedSteps_;
+        time_.fixedTime = double(fixedSteps_) * fixed;
+        time_.inFixedStep = true;
+        runFixedUpdates();
+        for (auto& s : systems_) s->physicsStep(*this);
+        time_.inFixedStep = false;
+        runPendingStarts();
+    }
+
+    for (auto& s : systems_) s->processInput(*this);
+    runPendingStarts();
+    runUpdates();
+    runDue();
+    for (auto& s : systems_) s->render(*this);
+    destroyMarked();
+}
+
+}  // namespace gw

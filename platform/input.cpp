@@ -1,0 +1,502 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace gw {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V> using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+/// Key names are SDL's scancode names ("Escape", "Return", "Space", "A"), any case.
+int scancodeOf(std::string_view name) {
+    const std::string s(name);
+    return int(SDL_GetScancodeFromName(s.c_str()));
+}
+
+/// The key as the keyboard layout names it, so that "A" is the key labelled A.
+int canonicalScancode(const SDL_Keysym& k) {
+    const int byName = int(SDL_GetScancodeFromName(SDL_GetKeyName(k.sym)));
+    return byName != SDL_SCANCODE_UNKNOWN ? byName : int(k.scancode);
+}
+
+bool readPoint(const Json& j, Vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool parseLine(const Json& j, InputEvent& e, std::string& why) {
+    if (!j.is_object()) return why = "expected a JSON object", false;
+    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1)
+        return why = "\"frame\" must be a whole number from 1", false;
+    e.frame = j["frame"].get<uint64_t>();
+    int kinds = 0;
+    for (const char* k : {"pointer", "key", "button", "text"}) kinds += j.contains(k) ? 1 : 0;
+    if (kinds != 1) return why = "needs exactly one of \"pointer\", \"key\", \"button\" or \"text\"", false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        static const char* known[] = {"frame", "pointer", "world", "screen", "key", "button", "action", "text"};
+        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
+            return why = "unknown key \"" + it.key() + "\"", false;
+    }
+    if (j.contains("pointer")) {
+        const Json& p = j["pointer"];
+        const std::string act = p.is_string() ? p.get<std::string>() : "";
+        if (act == "move")
+            e.kind = InputEvent::Kind::PointerMove;
+        else if (act == "down")
+            e.kind = InputEvent::Kind::PointerDown;
+        else if (act == "up")
+            e.kind = InputEvent::Kind::PointerUp;
+        else
+            return why = "\"pointer\" must be \"move\", \"down\" or \"up\"", false;
+        if (j.contains("world") && j.contains("screen")) return why = "give \"world\" or \"screen\", not both", false;
+        if (j.contains("world") || j.contains("screen")) {
+            e.world = j.contains("world");
+            if (!readPoint(e.world ? j["world"] : j["screen"], e.pos))
+                return why = "a position must be two finite numbers [x, y]", false;
+        } else if (e.kind == InputEvent::Kind::PointerMove) {
+            return why = "a pointer move needs \"world\" or \"screen\"", false;
+        } else {
+            e.hasPos = false;  // press or release where the pointer is
+        }
+        return true;
+    }
+    if (j.contains("text")) {
+        if (!j["text"].is_string()) return why = "\"text\" must be a text", false;
+        e.kind = InputEvent::Kind::Text;
+        e.text = j["text"].get<std::string>();
+        return true;
+    }
+    const bool key = j.contains("key");
+    const Json& n = key ? j["key"] : j["button"];
+    if (!n.is_string() || n.get<std::string>().empty()) return why = "the key or button name must be a text", false;
+    e.name = n.get<std::string>();
+    if (key && scancodeOf(e.name) == SDL_SCANCODE_UNKNOWN) return why = "unknown key \"" + e.name + "\"", false;
+    const std::string act = j.contains("action") && j["action"].is_string() ? j["action"].get<std::string>() : "";
+    if (act != "down" && act != "up") return why = "\"action\" must be \"down\" or \"up\"", false;
+    if (key)
+        e.kind = act == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    else
+        e.kind = act == "down" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+    return true;
+}
+
+struct ButtonState {
+    bool held = false, down = false, up = false;
+    void press() {
+        if (!held) held = down = true;
+    }
+    void release() {
+        if (held) {
+            held = false;
+            up = true;
+        }
+    }
+    void clearEdges() { down = up = false; }
+};
+
+/// The view of the default camera (orthographic size 5.4 at the origin), for engines without one.
+Vec3 defaultScreenToWorld(Vec2 px, const Screen& s) {
+    const float h = float(std::max(1, s.height));
+    const float upp = 2.0f * 5.4f / h;
+    return {(px.x - 0.5f * float(s.width)) * upp, (0.5f * h - px.y) * upp, 0.0f};
+}
+Vec2 defaultWorldToScreen(Vec2 w, const Screen& s) {
+    const float h = float(std::max(1, s.height));
+    const float ppu = h / (2.0f * 5.4f);
+    return {w.x * ppu + 0.5f * float(s.width), 0.5f * h - w.y * ppu};
+}
+
+}  // namespace
+
+bool parseInputScript(std::string_view text, std::vector<InputEvent>& out, std::string& error) {
+    std::vector<InputEvent> events;
+    size_t lineNo = 0, pos = 0;
+    while (pos <= text.size()) {
+        const size_t end = std::min(text.find('\n', pos), text.size());
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        const Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded()) {
+            error = "line " + std::to_string(lineNo) + ": not valid JSON";
+            return false;
+        }
+        InputEvent e;
+        std::string why;
+        if (!parseLine(j, e, why)) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        events.push_back(std::move(e));
+    }
+    out = std::move(events);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Input::Impl {
+    std::array<ButtonState, SDL_NUM_SCANCODES> keys{};
+    std::vector<int> keysWithEdges;
+    ButtonState pointer;
+    Vec2 pointerPx{};
+    bool pointerKnown = false;  // no pointer is over anything until it has been placed
+    std::string text;
+
+    NameMap<std::vector<int>> buttons;  // virtual button -> keys
+    NameMap<ButtonState> forced;        // virtual buttons pressed by script or tests
+    bool buttonsLoaded = false;
+
+    std::vector<InputEvent> script;
+    size_t scriptPos = 0;
+    std::vector<InputEvent> injected;
+    bool poll = false;
+    bool cursorVisible = true;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+
+    Engine* engine = nullptr;  // the engine that runs this system (set at the first sampling)
+    Ref<Collider2D> hovered, pressed;
+    std::vector<Ref<Component>> targets;
+
+    mutable NameMap<int> keyCache;
+    mutable std::unordered_set<std::string> warned;
+
+    Impl() { setDefaultButtons(); }
+
+    void setDefaultButtons() {
+        buttons.clear();
+        buttons["Jump"] = {SDL_SCANCODE_SPACE};
+        buttons["Submit"] = {SDL_SCANCODE_RETURN};
+        buttons["Cancel"] = {SDL_SCANCODE_ESCAPE};
+    }
+
+    void warnOnce(const std::string& what) const {
+        if (warned.insert(what).second) Log::error(what);
+    }
+
+    int key(std::string_view name) const {
+        auto it = keyCache.find(name);
+        if (it != keyCache.end()) return it->second;
+        const int sc = scancodeOf(name);
+        keyCache.emplace(std::string(name), sc);
+        if (sc == SDL_SCANCODE_UNKNOWN) warnOnce("Input: no key is named '" + std::string(name) + "'");
+        return sc;
+    }
+
+    const ButtonState* keyState(std::string_view name) const {
+        const int sc = key(name);
+        return sc == SDL_SCANCODE_UNKNOWN ? nullptr : &keys[size_t(sc)];
+    }
+
+    template <class F> bool button(std::string_view name, F test) const {
+        auto it = buttons.find(name);
+        if (it == buttons.end()) {
+            warnOnce("Input: no virtual button '" + std::string(name) + "'; add it to data/input.json");
+            return false;
+        }
+        for (int sc : it->second)
+            if (test(keys[size_t(sc)])) return true;
+        auto f = forced.find(name);
+        return f != forced.end() && test(f->second);
+    }
+
+    void loadButtons(Engine& e) {
+        buttonsLoaded = true;
+        Assets& assets = e.assets();
+        if (!assets.exists("input.json")) {
+            Log::warning("input.json is missing; using the default buttons Jump (Space), Submit (Return), "
+                         "Cancel (Escape)");
+            return;
+        }
+        std::string error;
+        const Json* j = assets.json("input.json", error);
+        if (!j || !j->is_object() || !j->contains("buttons") || !(*j)["buttons"].is_object()) {
+            Log::error("input.json: " + (j ? std::string("expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
+                       "; using the default buttons");
+            return;
+        }
+        buttons.clear();
+        const Json& b = (*j)["buttons"];
+        for (auto it = b.begin(); it != b.end(); ++it) {
+            std::vector<int> codes;
+            if (!it.value().is_array()) {
+                Log::error("input.json: button '" + it.key() + "' must list key names, such as [\"Space\"]");
+                continue;
+            }
+            for (const Json& k : it.value()) {
+                const int sc = k.is_string() ? scancodeOf(k.get<std::string>()) : SDL_SCANCODE_UNKNOWN;
+                if (sc == SDL_SCANCODE_UNKNOWN)
+                    Log::error("input.json: button '" + it.key() + "': " + (k.is_string() ? "unknown key '" + k.get<std::string>() + "'" : std::string("a key name must be a text")));
+                else
+                    codes.push_back(sc);
+            }
+            buttons[it.key()] = std::move(codes);
+        }
+    }
+
+    void keyDown(int sc) {
+        if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
+        keys[size_t(sc)].press();
+        keysWithEdges.push_back(sc);
+    }
+    void keyUp(int sc) {
+        if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return;
+        keys[size_t(sc)].release();
+        keysWithEdges.push_back(sc);
+    }
+
+    Vec3 screenToWorld(Vec2 px) const {
+        if (!engine) return defaultScreenToWorld(px, Screen{});
+        if (const Camera* cam = engine->mainCamera()) return cam->screenToWorld(px, engine->screen);
+        return defaultScreenToWorld(px, engine->screen);
+    }
+    Vec2 worldToScreen(Vec2 w) const {
+        if (!engine) return defaultWorldToScreen(w, Screen{});
+        if (const Camera* cam = engine->mainCamera()) return cam->worldToScreen(Vec3(w.x, w.y, 0), engine->screen);
+        return defaultWorldToScreen(w, engine->screen);
+    }
+
+    void apply(const InputEvent& e) {
+        using K = InputEvent::Kind;
+        switch (e.kind) {
+            case K::PointerMove:
+            case K::PointerDown:
+            case K::PointerUp:
+                if (e.hasPos) {
+                    pointerPx = e.world ? worldToScreen(e.pos) : e.pos;
+                    pointerKnown = true;
+                }
+                if (e.kind == K::PointerDown) pointer.press();
+                if (e.kind == K::PointerUp) pointer.release();
+                break;
+            case K::KeyDown: keyDown(scancodeOf(e.name)); break;
+            case K::KeyUp: keyUp(scancodeOf(e.name)); break;
+            case K::ButtonDown:
+            case K::ButtonUp:
+                if (buttons.find(e.name) == buttons.end()) {
+                    Log::error("Input: no virtual button '" + e.name + "' to press; add it to data/input.json");
+                    break;
+                }
+                if (e.kind == K::ButtonDown)
+                    forced[e.name].press();
+                else
+                    forced[e.name].release();
+                break;
+            case K::Text: text += e.text; break;
+        }
+    }
+
+    void pollSdl(Engine& e) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: e.quit(); break;
+                case SDL_KEYDOWN:
+                    if (!ev.key.repeat) keyDown(canonicalScancode(ev.key.keysym));
+                    break;
+                case SDL_KEYUP: keyUp(canonicalScancode(ev.key.keysym)); break;
+                case SDL_TEXTINPUT: text += ev.text.text; break;
+                case SDL_MOUSEMOTION:
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // touch drives the pointer itself
+                    pointerPx = {float(ev.motion.x), float(ev.motion.y)};
+                    pointerKnown = true;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                    pointerPx = {float(ev.button.x), float(ev.button.y)};
+                    pointerKnown = true;
+                    if (ev.type == SDL_MOUSEBUTTONDOWN)
+                        pointer.press();
+                    else
+                        pointer.release();
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                    // The first finger down is the pointer until it lifts; others are ignored.
+                    if (ev.type == SDL_FINGERDOWN && !fingerDown) {
+                        fingerDown = true;
+                        finger = ev.tfinger.fingerId;
+                    } else if (!fingerDown || ev.tfinger.fingerId != finger) {
+                        break;
+                    }
+                    pointerPx = {ev.tfinger.x * float(e.screen.width), ev.tfinger.y * float(e.screen.height)};
+                    pointerKnown = true;
+                    if (ev.type == SDL_FINGERDOWN) pointer.press();
+                    if (ev.type == SDL_FINGERUP) {
+                        fingerDown = false;
+                        pointer.release();
+                    }
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    using Hook = void (*)(Component&);
+    /// Calls `hook` on every component of the collider's object, over a snapshot of handles.
+    void deliver(const Ref<Collider2D>& target, Hook hook) {
+        Collider2D* c = target.get();
+        if (!c) return;
+        const ObjectRef obj = c->object();
+        GameObject* go = obj.get();
+        if (!go || !go->activeInHierarchy()) return;
+        targets.clear();
+        for (const auto& comp : go->components()) targets.push_back(Ref<Component>(comp.get()));
+        for (const Ref<Component>& rc : targets) {
+            Component* comp = rc.get();
+            GameObject* now = obj.get();
+            if (comp && now && now->activeInHierarchy()) hook(*comp);
+        }
+    }
+
+    /// The collider under the pointer nearest the viewer.
+    Collider2D* pick(Engine& e) {
+        auto* physics = e.system<Physics2D>();
+        if (!physics || !pointerKnown) return nullptr;
+        if (physics->lastStepFrame() != e.frameCount()) physics->syncTransforms();
+        const Vec3 p = screenToWorld(pointerPx);
+        const int ignoreRaycast = e.layerIndex("Ignore Raycast");
+        Collider2D* best = nullptr;
+        float bestZ = 0;
+        for (Collider2D* c : physics->overlapPointAll(p.xy())) {
+            const GameObject& go = c->gameObject();
+            if (go.layer() == ignoreRaycast || hiddenByCanvas(go)) continue;
+            const float z = go.transform.position().z;
+            if (!best || z < bestZ || (z == bestZ && c->creationSerial() > best->creationSerial())) {
+                best = c;
+                bestZ = z;
+            }
+        }
+        return best;
+    }
+
+    void pointerCallbacks(Engine& e) {
+        const Ref<Collider2D> now(pick(e));
+        if (hovered != now) {
+            const Ref<Collider2D> left = hovered;
+            hovered = now;
+            deliver(left, &detail_access::mouseExit);
+        }
+        if (now) deliver(now, &detail_access::mouseOver);
+        if (pointer.down) {
+            pressed = now;
+            if (now) deliver(now, &detail_access::mouseDown);
+        }
+        if (pointer.up && pressed) {
+            const Ref<Collider2D> was = pressed;
+            pressed = {};
+            deliver(was, &detail_access::mouseUp);
+            if (was == now) deliver(was, &detail_access::mouseUpAsButton);
+        }
+    }
+};
+
+Input::Input() : impl_(std::make_unique<Impl>()) {}
+Input::~Input() = default;
+
+bool Input::getMouseButtonDown(int button) const { return button == 0 && impl_->pointer.down; }
+bool Input::getMouseButtonUp(int button) const { return button == 0 && impl_->pointer.up; }
+bool Input::getMouseButton(int button) const { return button == 0 && impl_->pointer.held; }
+Vec2 Input::mousePosition() const { return impl_->pointerPx; }
+Vec3 Input::mouseWorldPosition() const { return impl_->screenToWorld(impl_->pointerPx); }
+
+bool Input::getKey(std::string_view key) const {
+    const auto* s = impl_->keyState(key);
+    return s && s->held;
+}
+bool Input::getKeyDown(std::string_view key) const {
+    const auto* s = impl_->keyState(key);
+    return s && s->down;
+}
+bool Input::getKeyUp(std::string_view key) const {
+    const auto* s = impl_->keyState(key);
+    return s && s->up;
+}
+bool Input::getButton(std::string_view b) const {
+    return impl_->button(b, [](const ButtonState& s) { return s.held; });
+}
+bool Input::getButtonDown(std::string_view b) const {
+    return impl_->button(b, [](const ButtonState& s) { return s.down; });
+}
+bool Input::getButtonUp(std::string_view b) const {
+    return impl_->button(b, [](const ButtonState& s) { return s.up; });
+}
+const std::string& Input::inputString() const { return impl_->text; }
+
+void Input::setCursorVisible(bool visible) {
+    impl_->cursorVisible = visible;
+    if (impl_->poll && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+bool Input::cursorVisible() const { return impl_->cursorVisible; }
+
+void Input::setScript(std::vector<InputEvent> events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    impl_->script = std::move(events);
+    impl_->scriptPos = 0;
+}
+
+void Input::inject(const InputEvent& e) { impl_->injected.push_back(e); }
+
+void Input::setPollEvents(bool poll) {
+    impl_->poll = poll;
+    if (poll) setCursorVisible(impl_->cursorVisible);
+}
+
+void Input::processInput(Engine& engine) {
+    Impl& w = *impl_;
+    w.engine = &engine;
+    if (!w.buttonsLoaded) w.loadButtons(engine);
+
+    // Edges last one frame.
+    for (int sc : w.keysWithEdges) w.keys[size_t(sc)].clearEdges();
+    w.keysWithEdges.clear();
+    w.pointer.clearEdges();
+    for (auto& [name, s] : w.forced) s.clearEdges();
+    w.text.clear();
+
+    const uint64_t frame = engine.frameCount();
+    while (w.scriptPos < w.script.size() && w.script[w.scriptPos].frame <= frame) w.apply(w.script[w.scriptPos++]);
+    for (const InputEvent& e : w.injected) w.apply(e);
+    w.injected.clear();
+    if (w.poll) w.pollSdl(engine);
+
+    w.pointerCallbacks(engine);
+}
+
+void Input::sceneUnloading(Engine&) {
+    impl_->hovered = {};
+    impl_->pressed = {};
+}
+
+}  // namespace gw

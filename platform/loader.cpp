@@ -1,0 +1,427 @@
+// Template and scene loading: JSON to unborn object trees, with references resolved at the end.
+#include "platform/loader.h"
+
+#include <cmath>
+#include <memory>
+
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace gw {
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
+
+std::vector<std::string> splitPath(std::string_view p) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == std::string_view::npos) end = p.size();
+        if (end > start) out.emplace_back(p.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+GameObject* childByName(GameObject* g, const std::string& name) {
+    for (GameObject* c : g->transform.children())
+        if (c->name() == name) return c;
+    return nullptr;
+}
+
+/// One scope of references: a template's tree, or a whole scene.
+class Builder final : public LoadContext {
+public:
+    Builder(Engine& e, std::string file, std::vector<std::string>& errors, int depth)
+        : engine_(e), file_(std::move(file)), errors_(errors), depth_(depth) {}
+
+    GameObject* buildObject(const Json& j, const std::string& parentPath);
+    bool resolve(const std::vector<GameObject*>& roots, bool templateScope);
+    bool failed() const { return failed_; }
+    void applyOverrides(GameObject& instance, const Json& overrides, const std::string& where);
+
+    // LoadContext
+    void deferObject(ObjectRef* slot, std::string path) override {
+        pending_.push_back({slot, nullptr, std::move(path), {}, where_, owner_, field_});
+    }
+    void deferComponent(std::string path, std::function<bool(GameObject&)> bind, std::string typeName) override {
+        pending_.push_back({nullptr, std::move(bind), std::move(path), std::move(typeName), where_, owner_, field_});
+    }
+    bool dataFileExists(std::string_view relativePath) const override { return engine_.assets().exists(relativePath); }
+
+private:
+    struct Pending {
+        ObjectRef* slot;
+        std::function<bool(GameObject&)> bind;
+        std::string path, typeName, where;
+        const Component* owner;
+        const FieldInfo* field;
+    };
+    void error(const std::string& where, const std::string& what) {
+        errors_.push_back(file_ + ": " + where + ": " + what);
+        failed_ = true;
+    }
+    bool readTransformKey(GameObject& go, const std::string& key, const Json& v, const std::string& where);
+    void readComponents(GameObject& go, const Json& list, const std::string& where);
+    void readFields(Component& c, const Json& entry, const std::string& where, bool isOverride);
+    GameObject* buildInstance(const Json& j, const std::string& parentPath);
+    GameObject* lookup(const std::vector<GameObject*>& roots, bool templateScope, const std::string& path) const;
+
+    Engine& engine_;
+    std::string file_;
+    std::vector<std::string>& errors_;
+    int depth_;
+    bool failed_ = false;
+    std::vector<Pending> pending_;
+    std::string where_;
+    const Component* owner_ = nullptr;
+    const FieldInfo* field_ = nullptr;
+};
+
+std::string joinPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+bool Builder::readTransformKey(GameObject& go, const std::string& key, const Json& v, const std::string& where) {
+    std::string e;
+    if (key == "name") {
+        if (!v.is_string()) return error(where, "name: expected a text"), true;
+        go.setName(v.get<std::string>());
+    } else if (key == "tag") {
+        if (!v.is_string()) return error(where, "tag: expected a text"), true;
+        go.setTag(v.get<std::string>());
+    } else if (key == "layer") {
+        if (v.is_string()) {
+            const int idx = engine_.layerIndex(v.get<std::string>());
+            if (idx < 0) return error(where, "layer: no layer '" + v.get<std::string>() + "' in layers.json"), true;
+            go.setLayer(idx);
+        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
+            go.setLayer(v.get<int>());
+        } else {
+            error(where, "layer: expected a layer name or an index from 0 to 31");
+        }
+    } else if (key == "active") {
+        if (!v.is_boolean()) return error(where, "active: expected true or false"), true;
+        go.setActive(v.get<bool>());
+    } else if (key == "position") {
+        Vec3 p;
+        if (!readFloats(v, &p.x, 3, e)) return error(where, "position: " + e), true;
+        go.transform.setLocalPosition(p);
+    } else if (key == "rotation") {
+        if (!v.is_number() || !std::isfinite(v.get<float>())) return error(where, "rotation: expected degrees"), true;
+        go.transform.setLocalRotation(v.get<float>());
+    } else if (key == "scale") {
+        Vec3 s;
+        if (!readFloats(v, &s.x, 3, e)) return error(where, "scale: " + e), true;
+        if (v.size() == 2) s.z = 1.0f;
+        go.transform.setLocalScale(s);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Builder::readFields(Component& c, const Json& entry, const std::string& where, bool isOverride) {
+    const TypeInfo& t = c.typeInfo();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& k = it.key();
+        if (!isOverride && k == "type") continue;
+        if (k == "enabled") {
+            if (!it->is_boolean()) error(where, t.name + ".enabled: expected true or false");
+            else c.setEnabled(it->get<bool>());
+            continue;
+        }
+        const FieldInfo* f = t.field(k);
+        if (!f) {
+            error(where, t.name + "." + k + ": " + t.name + " has no such field");
+            continue;
+        }
+        // A field read again drops the references its earlier value asked for.
+        std::erase_if(pending_, [&](const Pending& p) { return p.owner == &c && p.field == f; });
+        where_ = where + ": " + t.name + "." + k;
+        owner_ = &c;
+        field_ = f;
+        std::string e;
+        if (!f->read(c, *it, *this, e)) error(where, t.name + "." + k + ": " + e);
+        owner_ = nullptr;
+        field_ = nullptr;
+    }
+}
+
+void Builder::readComponents(GameObject& go, const Json& list, const std::string& where) {
+    if (!list.is_array()) return error(where, "components: expected a list");
+    for (const Json& entry : list) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+            error(where, "components: each entry needs a \"type\"");
+            continue;
+        }
+        const std::string type = entry["type"].get<std::string>();
+        const TypeInfo* t = TypeRegistry::instance().find(type);
+        if (!t || !t->create) {
+            error(where, "unknown component type '" + type + "'");
+            continue;
+        }
+        auto c = t->create();
+        Component& ref = *c;
+        engine_.attach(go, std::move(c));
+        readFields(ref, entry, where, false);
+    }
+}
+
+GameObject* Builder::buildInstance(const Json& j, const std::string& parentPath) {
+    if (!j["template"].is_string()) {
+        error(joinPath(parentPath, "?"), "template: expected a resource path");
+        return nullptr;
+    }
+    const std::string tpl = j["template"].get<std::string>();
+    const std::string guessName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : tpl;
+    const std::string where = joinPath(parentPath, guessName);
+    if (depth_ >= kMaxTemplateDepth) {
+        error(where, "templates nest too deep (does '" + tpl + "' contain itself?)");
+        return nullptr;
+    }
+    GameObject* go = nullptr;
+    {
+        // Nested build with its own reference scope.
+        const std::string file = "resources/" + tpl + ".json";
+        std::string err;
+        const Json* tj = engine_.assets().exists(file) ? engine_.assets().json(file, err) : nullptr;
+        if (!tj) {
+            error(where, err.empty() ? "no template '" + tpl + "' (data/" + file + ")" : err);
+            return nullptr;
+        }
+        Builder b(engine_, file, errors_, depth_ + 1);
+        go = b.buildObject(*tj, "");
+        if (go && !b.failed()) b.resolve({go}, true);
+        if (b.failed()) {
+            failed_ = true;
+            engine_.discard(go);
+            return nullptr;
+        }
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "template" || k == "format" || k == "comment") continue;
+        if (readTransformKey(*go, k, *it, where)) continue;
+        if (k == "overrides") {
+            applyOverrides(*go, *it, where);
+        } else if (k == "components") {
+            readComponents(*go, *it, where);
+        } else if (k == "children") {
+            if (!it->is_array()) {
+                error(where, "children: expected a list");
+                continue;
+            }
+            for (const Json& cj : *it)
+                if (GameObject* ch = buildObject(cj, where)) engine_.adoptUnborn(*ch, *go);
+        } else {
+            error(where, "unknown key '" + k + "'");
+        }
+    }
+    return go;
+}
+
+void Builder::applyOverrides(GameObject& instance, const Json& overrides, const std::string& where) {
+    if (!overrides.is_object()) return error(where, "overrides: expected an object keyed by child path");
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        GameObject* target = &instance;
+        for (const std::string& seg : splitPath(it.key())) {
+            if (seg == ".") continue;
+            target = target ? childByName(target, seg) : nullptr;
+        }
+        const std::string at = it.key().empty() ? where : where + "/" + it.key();
+        if (!target) {
+            error(where, "overrides: no child '" + it.key() + "'");
+            continue;
+        }
+        if (!it->is_object()) {
+            error(at, "overrides: expected an object");
+            continue;
+        }
+        for (auto f = it->begin(); f != it->end(); ++f) {
+            if (readTransformKey(*target, f.key(), *f, at)) continue;
+            Component* c = target->getComponent(f.key());
+            if (!c) {
+                error(at, "overrides: the object has no component '" + f.key() + "'");
+                continue;
+            }
+            if (!f->is_object()) {
+                error(at, "overrides: " + f.key() + ": expected an object of fields");
+                continue;
+            }
+            readFields(*c, *f, at, true);
+        }
+    }
+}
+
+GameObject* Builder::buildObject(const Json& j, const std::string& parentPath) {
+    if (!j.is_object()) {
+        error(parentPath.empty() ? "(top)" : parentPath, "expected an object");
+        return nullptr;
+    }
+    if (j.contains("template")) return buildInstance(j, parentPath);
+    std::string name = "GameObject";
+    if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+    const std::string where = joinPath(parentPath, name);
+    GameObject* go = engine_.newUnbornObject(name);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "format" || k == "comment") continue;
+        if (readTransformKey(*go, k, *it, where)) continue;
+        if (k == "components") {
+            readComponents(*go, *it, where);
+        } else if (k == "children") {
+            if (!it->is_array()) {
+                error(where, "children: expected a list");
+                continue;
+            }
+            for (const Json& cj : *it)
+                if (GameObject* ch = buildObject(cj, where)) engine_.adoptUnborn(*ch, *go);
+        } else {
+            error(where, "unknown key '" + k + "'");
+        }
+    }
+    return go;
+}
+
+GameObject* Builder::lookup(const std::vector<GameObject*>& roots, bool templateScope, const std::string& path) const {
+    const auto segs = splitPath(path);
+    size_t i = 0;
+    GameObject* g = nullptr;
+    if (templateScope) {
+        g = roots.empty() ? nullptr : roots.front();
+    } else {
+        if (segs.empty()) return nullptr;
+        for (GameObject* r : roots)
+            if (r->name() == segs[0]) {
+                g = r;
+                break;
+            }
+        i = 1;
+    }
+    for (; g && i < segs.size(); ++i) {
+        if (segs[i] == ".") continue;
+        g = childByName(g, segs[i]);
+    }
+    return g;
+}
+
+bool Builder::resolve(const std::vector<GameObject*>& roots, bool templateScope) {
+    for (Pending& p : pending_) {
+        GameObject* g = lookup(roots, templateScope, p.path);
+        if (!g) {
+            errors_.push_back(file_ + ": " + p.where + ": no object '" + p.path + "'");
+            failed_ = true;
+            continue;
+        }
+        if (p.slot) {
+            *p.slot = g->ref();
+        } else if (!p.bind(*g)) {
+            errors_.push_back(file_ + ": " + p.where + ": object '" + p.path + "' has no " + p.typeName);
+            failed_ = true;
+        }
+    }
+    pending_.clear();
+    return !failed_;
+}
+
+std::vector<DataCheck>& dataChecks() {
+    static std::vector<DataCheck> v;
+    return v;
+}
+
+}  // namespace
+
+GameObject* Loader::buildTemplate(std::string_view resourcePath, std::vector<std::string>& errors) {
+    const std::string file = "resources/" + std::string(resourcePath) + ".json";
+    if (resourcePath.empty() || resourcePath.find("..") != std::string_view::npos) {
+        errors.push_back("'" + std::string(resourcePath) + "' is not a template path");
+        return nullptr;
+    }
+    if (!engine_.assets().exists(file)) {
+        errors.push_back("no template '" + std::string(resourcePath) + "' (data/" + file + ")");
+        return nullptr;
+    }
+    std::string err;
+    const Json* j = engine_.assets().json(file, err);
+    if (!j) {
+        errors.push_back(err);
+        return nullptr;
+    }
+    Builder b(engine_, file, errors, 0);
+    GameObject* go = b.buildObject(*j, "");
+    if (go && !b.failed()) b.resolve({go}, true);
+    if (b.failed() || !go) {
+        engine_.discard(go);
+        return nullptr;
+    }
+    return go;
+}
+
+bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+    const std::string file = "scenes/" + std::string(sceneName) + ".json";
+    if (sceneName.empty() || sceneName.find("..") != std::string_view::npos) {
+        errors.push_back("'" + std::string(sceneName) + "' is not a scene name");
+        return false;
+    }
+    if (!engine_.assets().exists(file)) {
+        errors.push_back("no scene '" + std::string(sceneName) + "' (data/" + file + ")");
+        return false;
+    }
+    std::string err;
+    const Json* j = engine_.assets().json(file, err);
+    if (!j) {
+        errors.push_back(err);
+        return false;
+    }
+    Builder b(engine_, file, errors, 0);
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+        errors.push_back(file + ": expected {\"objects\": [...]}");
+        return false;
+    }
+    bool badKey = false;
+    for (auto it = j->begin(); it != j->end(); ++it)
+        if (it.key() != "objects" && it.key() != "format" && it.key() != "comment") {
+            errors.push_back(file + ": unknown key '" + it.key() + "'");
+            badKey = true;
+        }
+    for (const Json& oj : (*j)["objects"])
+        if (GameObject* g = b.buildObject(oj, "")) roots.push_back(g);
+    if (!b.failed()) b.resolve(roots, false);
+    if (b.failed() || badKey) {
+        for (GameObject* r : roots) engine_.discard(r);
+        roots.clear();
+        return false;
+    }
+    return true;
+}
+
+void addDataCheck(DataCheck check) { dataChecks().push_back(std::move(check)); }
+
+std::vector<std::string> checkAllData(Engine& engine) {
+    std::vector<std::string> errors;
+    Loader loader(engine);
+    for (const std::string& f : engine.assets().list("scenes", ".json")) {
+        if (f.rfind("scenes/test/", 0) == 0) continue;  // fixtures, some broken on purpose
+        const std::string name = f.substr(7, f.size() - 7 - 5);
+        std::vector<GameObject*> roots;
+        if (loader.buildScene(name, roots, errors)) {
+            for (auto& check : dataChecks()) check(f, roots, errors);
+            for (GameObject* r : roots) engine.discard(r);
+        }
+    }
+    for (const std::string& f : engine.assets().list("resources", ".json")) {
+        if (f.rfind("resources/test/", 0) == 0) continue;
+        const std::string path = f.substr(10, f.size() - 10 - 5);
+        if (GameObject* g = loader.buildTemplate(path, errors)) engine.discard(g);
+    }
+    for (const std::string& s : engine.buildScenes())
+        if (!engine.assets().exists("scenes/" + s + ".json"))
+            errors.push_back("build.json: no scene '" + s + "' (data/scenes/" + s + ".json)");
+    return errors;
+}
+
+}  // namespace gw

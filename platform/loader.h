@@ -1,0 +1,37 @@
+#pragma once
+// Builds object trees from template and scene data, all or nothing.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace gw {
+
+/// Reads templates (data/resources/<path>.json) and scenes (data/scenes/<name>.json) into
+/// unborn objects: nothing runs and nothing is findable until the engine commits them.
+/// Every error names the file, the object path and the field: "scenes/A.json: Waves/w1: Waves.count: ...".
+class Loader {
+public:
+    explicit Loader(Engine& engine) : engine_(engine) {}
+    /// The template's tree, or null with the reasons in `errors`.
+    GameObject* buildTemplate(std::string_view resourcePath, std::vector<std::string>& errors);
+    /// The scene's top-level objects; false (and nothing built) on any error.
+    bool buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors);
+
+private:
+    Engine& engine_;
+};
+
+/// A project-specific check run by --check-data on every scene's unborn objects
+/// (a label that must hold a number, say). It appends its findings to `errors`.
+using DataCheck = std::function<void(const std::string& file, const std::vector<GameObject*>& roots,
+                                     std::vector<std::string>& errors)>;
+void addDataCheck(DataCheck check);
+
+/// Builds every scene and template of the data folder (test fixtures excepted) and runs the
+/// data checks; returns every error found.
+std::vector<std::string> checkAllData(Engine& engine);
+
+}  // namespace gw

@@ -1,0 +1,247 @@
+// Scene objects: handles, transforms, hierarchy.
+#include "platform/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace gw {
+namespace detail {
+
+uint32_t SlotTable::acquire(void* ptr) {
+    if (slots_.empty()) slots_.push_back(Slot{nullptr, 0});  // index 0 never holds anything
+    if (!free_.empty()) {
+        const uint32_t i = free_.back();
+        free_.pop_back();
+        slots_[i].ptr = ptr;
+        return i;
+    }
+    slots_.push_back(Slot{ptr, 1});
+    return uint32_t(slots_.size() - 1);
+}
+
+void SlotTable::release(uint32_t index) {
+    if (index == 0 || index >= slots_.size()) return;
+    slots_[index].ptr = nullptr;
+    if (++slots_[index].gen == 0) slots_[index].gen = 1;  // 0 is reserved for empty handles
+    free_.push_back(index);
+}
+
+SlotTable& objectSlots() {
+    static SlotTable t;
+    return t;
+}
+SlotTable& componentSlots() {
+    static SlotTable t;
+    return t;
+}
+GameObject& inertObject() {
+    static GameObject* g = [] {
+        auto* o = new GameObject();
+        o->name_ = "(removed)";
+        o->active_ = false;
+        return o;
+    }();
+    return *g;
+}
+
+}  // namespace detail
+
+GameObject* ObjectRef::operator->() const {
+    if (GameObject* g = get()) return g;
+    return &detail::inertObject();
+}
+
+// ---- Affine2 ----
+Affine2 Affine2::operator*(const Affine2& o) const {
+    Affine2 r;
+    r.a = a * o.a + c * o.b;
+    r.b = b * o.a + d * o.b;
+    r.c = a * o.c + c * o.d;
+    r.d = b * o.c + d * o.d;
+    r.tx = a * o.tx + c * o.ty + tx;
+    r.ty = b * o.tx + d * o.ty + ty;
+    r.sz = sz * o.sz;
+    r.tz = tz + sz * o.tz;
+    return r;
+}
+
+Affine2 Affine2::inverse() const {
+    Affine2 r;
+    const float det = determinant();
+    if (det == 0.0f || !std::isfinite(det)) return r;  // degenerate: identity is the safe answer
+    const float inv = 1.0f / det;
+    r.a = d * inv;
+    r.b = -b * inv;
+    r.c = -c * inv;
+    r.d = a * inv;
+    r.tx = -(r.a * tx + r.c * ty);
+    r.ty = -(r.b * tx + r.d * ty);
+    r.sz = sz != 0.0f ? 1.0f / sz : 1.0f;
+    r.tz = -tz * r.sz;
+    return r;
+}
+
+// ---- Transform ----
+Affine2 Transform::localMatrix() const {
+    const float rad = rotZ_ * kDeg2Rad;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    Affine2 m;
+    m.a = cs * scale_.x;
+    m.b = sn * scale_.x;
+    m.c = -sn * scale_.y;
+    m.d = cs * scale_.y;
+    m.tx = localPos_.x;
+    m.ty = localPos_.y;
+    m.tz = localPos_.z;
+    m.sz = scale_.z;
+    return m;
+}
+
+Affine2 Transform::worldMatrix() const {
+    Affine2 m = localMatrix();
+    for (GameObject* p = parent_; p; p = p->transform.parent_) m = p->transform.localMatrix() * m;
+    return m;
+}
+
+Vec3 Transform::position() const {
+    if (!parent_) return localPos_;
+    return parent_->transform.worldMatrix().apply(localPos_);
+}
+
+void Transform::setPosition(Vec3 world) {
+    if (!parent_) {
+        localPos_ = world;
+        return;
+    }
+    localPos_ = parent_->transform.worldMatrix().inverse().apply(world);
+}
+
+float Transform::rotation() const {
+    float r = rotZ_;
+    for (GameObject* p = parent_; p; p = p->transform.parent_) r += p->transform.rotZ_;
+    return r;
+}
+
+void Transform::setRotation(float worldDegrees) { rotZ_ = worldDegrees - (parent_ ? parent_->transform.rotation() : 0.0f); }
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = scale_;
+    for (GameObject* p = parent_; p; p = p->transform.parent_) {
+        s.x *= p->transform.scale_.x;
+        s.y *= p->transform.scale_.y;
+        s.z *= p->transform.scale_.z;
+    }
+    return s;
+}
+
+void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
+    GameObject* newParent = parentRef.get();
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->transform.parent_) {
+        if (p == owner_) {
+            Log::error("setParent: '" + owner_->name() + "' cannot become a child of its own descendant");
+            return;
+        }
+    }
+    const Affine2 world = worldMatrix();
+    if (parent_) {
+        auto& sib = parent_->transform.children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), owner_), sib.end());
+    }
+    parent_ = newParent;
+    if (parent_) parent_->transform.children_.push_back(owner_);
+    if (worldPositionStays) {
+        // Decompose the kept world matrix into local position, rotation and scale.
+        const Affine2 local = parent_ ? parent_->transform.worldMatrix().inverse() * world : world;
+        localPos_ = {local.tx, local.ty, local.tz};
+        const float det = local.determinant();
+        const float sign = det < 0.0f ? -1.0f : 1.0f;
+        const float sx = std::sqrt(local.a * local.a + local.b * local.b) * sign;
+        const float sy = std::sqrt(local.c * local.c + local.d * local.d);
+        if (sx != 0.0f) rotZ_ = std::atan2(local.b / sx, local.a / sx) * kRad2Deg;
+        scale_ = {sx, sy, local.sz};
+    }
+    if (owner_ && owner_->live()) owner_->engine().objectActiveChanged(*owner_);
+}
+
+// ---- GameObject ----
+GameObject::~GameObject() {
+    components_.clear();  // components release their handles first
+    if (slot_) detail::objectSlots().release(slot_);
+}
+
+void GameObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    if (engine_ && committed_) engine_->nameChanged(*this, old);
+}
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    if (engine_ && committed_) engine_->tagChanged(*this, old);
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* g = this; g; g = g->transform.parent_)
+        if (!g->active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (engine_ && committed_) engine_->objectActiveChanged(*this);
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->type_ && c->type_->name == typeName) return c.get();
+    return nullptr;
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    if (engine_) {
+        engine_->attach(*this, std::move(c));
+    } else {
+        // The inert stand-in keeps what it is given so that callers get a usable object.
+        c->owner_ = this;
+        components_.push_back(std::move(c));
+    }
+    return ref;
+}
+
+ObjectRef GameObject::findChild(std::string_view name) const {
+    for (auto it = transform.children_.rbegin(); it != transform.children_.rend(); ++it)
+        if ((*it)->name_ == name) return (*it)->ref();
+    return {};
+}
+
+std::vector<GameObject*> GameObject::hierarchy() {
+    std::vector<GameObject*> out;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        out.push_back(g);
+        const auto& ch = g->transform.children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const GameObject* g = transform.parent_; g; g = g->transform.parent_) p = g->name_ + "/" + p;
+    return p;
+}
+
+}  // namespace gw

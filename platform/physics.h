@@ -1,0 +1,156 @@
+#pragma once
+// 2D physics: trigger colliders, bodies that fly under gravity, and the trigger world that
+// reports which colliders overlap. Nothing here pushes colliders apart: the game only needs
+// to know when shapes meet and part, and to move bodies by their velocity.
+//
+// Contact rules:
+// - Two colliders meet when at least one is a trigger, both are enabled on active objects,
+//   their layers are not ignored, and they are on different objects and different bodies.
+// - Enter and exit are found once per physics step (after the FixedUpdate callbacks) and
+//   handed out after the step, to every component of both objects and of the object that
+//   carries each collider's body. A collider that comes into the world already overlapping
+//   gets its enter in the next step.
+// - A collider leaving the world (disabled, its object deactivated or destroyed) ends its
+//   contacts at once: exit goes to the side that is still alive, active and not being
+//   destroyed, never to the leaving side's object when it is being destroyed or deactivated.
+//   When this happens while the step's callbacks are being handed out, the exit is queued
+//   behind them, so a side never sees an exit before the enter of the same contact.
+// - A collider with a negative or non-finite size (or whose object's transform is not finite)
+//   is refused with a log line and kept out of the world until its size is mended.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+
+namespace gw {
+
+class Physics2D;
+class Rigidbody2D;
+
+/// Base of the collider shapes. Joins the world of the engine's Physics2D while enabled on an
+/// active object; its size follows the object's world scale, its offset is in local units.
+class Collider2D : public Component {
+public:
+    Vec2 offset{};           // centre of the shape in the object's local space
+    bool isTrigger = false;  // reports contacts with every collider, solid or not
+
+    ~Collider2D() override;
+
+    /// The body this collider moves with: a Rigidbody2D on its object or the nearest ancestor.
+    Rigidbody2D* attachedRigidbody() const;
+    /// Whether the world point lies inside the shape as the transform stands now (edges count).
+    /// False when the collider is disabled, inactive or its size is not valid.
+    bool overlapPoint(Vec2 world) const;
+    /// Creation order of colliders; a later collider has a larger number (pointer ties).
+    uint64_t creationSerial() const { return serial_; }
+    /// True while the collider is in the world's broad phase (enabled, active, valid size).
+    bool inWorld() const;
+
+protected:
+    Collider2D();
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Physics2D;
+    Physics2D* world_ = nullptr;
+    int32_t slot_ = -1;  // index in the world's collider table while registered
+    uint64_t serial_ = 0;
+};
+
+/// A circle of `radius` local units around `offset`, scaled by the larger of the object's
+/// world scale factors.
+class CircleCollider2D final : public Collider2D {
+public:
+    float radius = 0.5f;
+};
+
+/// A box of `size` local units centred on `offset`, turned and scaled with the object.
+class BoxCollider2D final : public Collider2D {
+public:
+    Vec2 size{1, 1};
+};
+
+/// Moves its object: a "Dynamic" body falls under the world's gravity times `gravityScale`
+/// and flies by its velocity each physics step; a "Kinematic" (or "Static") body moves only
+/// when its transform is moved and reports the velocity last set on it.
+class Rigidbody2D final : public Component {
+public:
+    std::string bodyType = "Dynamic";  // "Dynamic", "Kinematic" or "Static"
+    float gravityScale = 1.0f;
+
+    ~Rigidbody2D() override;
+
+    Vec2 velocity() const { return velocity_; }
+    /// Refuses a non-finite velocity with a log line (the old velocity stays).
+    void setVelocity(Vec2 v);
+    bool isKinematic() const { return bodyType != "Dynamic"; }
+    void setKinematic(bool kinematic) { bodyType = kinematic ? "Kinematic" : "Dynamic"; }
+
+private:
+    friend class Physics2D;
+    void OnEnable() override;
+    void OnDisable() override;
+    Physics2D* world_ = nullptr;
+    int32_t slot_ = -1;
+    Vec2 velocity_{};
+    bool badLogged_ = false;
+};
+
+/// The trigger world: a broad phase per layer (Box2D's dynamic tree), exact shape tests, the
+/// contacts of the last step and the layer ignore matrix. Install one per engine.
+class Physics2D final : public System {
+public:
+    Vec2 gravity{0, -9.81f};  // world units per second squared; data/physics.json may override
+
+    Physics2D();
+    /// Reads data/physics.json ({"gravity": [x, y]}) when the engine's data has it.
+    explicit Physics2D(Engine& engine);
+    ~Physics2D() override;
+    Physics2D(const Physics2D&) = delete;
+    Physics2D& operator=(const Physics2D&) = delete;
+
+    /// Stops (or restarts) all contacts between layers a and b (0..31), in both directions.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool getIgnoreLayerCollision(int a, int b) const;
+
+    /// Colliders in the world whose shape contains the point (edges count), in no set order.
+    /// Uses the broad phase as of the last step or syncTransforms().
+    std::vector<Collider2D*> overlapPointAll(Vec2 world) const;
+    /// Colliders in the world whose shape meets the circle (tests and tools).
+    std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius) const;
+    /// Whether the last step recorded a contact between the two colliders.
+    bool isTouching(const Collider2D& a, const Collider2D& b) const;
+    /// Number of colliders in the broad phase now.
+    size_t colliderCount() const { return inTree_; }
+    /// Brings the broad phase up to the transforms as they stand, without reporting contacts.
+    void syncTransforms();
+    /// Frame number of the last physics step (0 before the first).
+    uint64_t lastStepFrame() const { return lastStepFrame_; }
+
+    void physicsStep(Engine& engine) override;
+    void sceneUnloading(Engine& engine) override;
+    void sceneLoaded(Engine& engine) override;
+
+    struct Impl;
+
+private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+    void add(Collider2D& c);
+    void remove(Collider2D& c);
+    void addBody(Rigidbody2D& b);
+    void removeBody(Rigidbody2D& b);
+    void deliverPending();
+
+    std::unique_ptr<Impl> impl_;
+    uint32_t ignore_[32] = {};  // bit b of ignore_[a]: layers a and b never meet
+    size_t inTree_ = 0;
+    uint64_t lastStepFrame_ = 0;
+};
+
+}  // namespace gw

@@ -1,0 +1,151 @@
+// Registry of component classes and the codecs shared by field types.
+#include "platform/reflect.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/log.h"
+
+namespace gw {
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view n) const {
+    for (const auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry r;
+    return r;
+}
+
+void TypeRegistry::add(TypeInfo info) {
+    for (auto& t : types_) {
+        if (t->name == info.name) {
+            if (t->type != info.type) Log::error("component type name '" + info.name + "' is registered twice");
+            *t = std::move(info);  // a class registered later replaces its placeholder entry
+            return;
+        }
+    }
+    types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    for (const auto& t : types_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    for (const auto& t : types_)
+        if (t->type == type) return t.get();
+    return nullptr;
+}
+
+const TypeInfo& TypeRegistry::ensure(std::type_index type, std::string_view fallbackName) {
+    if (const TypeInfo* t = find(type)) return *t;
+    TypeInfo info;
+    info.name = std::string(fallbackName);
+    info.type = type;
+    types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    return *types_.back();
+}
+
+namespace {
+// Field reads at run time have no tree to resolve references against.
+class NoRefs final : public LoadContext {
+public:
+    std::string error;
+    void deferObject(ObjectRef*, std::string) override { error = "object references cannot be set this way"; }
+    void deferComponent(std::string, std::function<bool(GameObject&)>, std::string) override {
+        error = "object references cannot be set this way";
+    }
+    bool dataFileExists(std::string_view) const override { return true; }
+};
+}  // namespace
+
+bool setField(Component& c, std::string_view field, const Json& value) {
+    const FieldInfo* f = c.typeInfo().field(field);
+    if (!f) {
+        Log::error(c.typeInfo().name + " has no field '" + std::string(field) + "'");
+        return false;
+    }
+    NoRefs ctx;
+    std::string e;
+    if (!f->read(c, value, ctx, e) || !ctx.error.empty()) {
+        Log::error(c.typeInfo().name + "." + std::string(field) + ": " + (e.empty() ? ctx.error : e));
+        return false;
+    }
+    return true;
+}
+
+Json getField(const Component& c, std::string_view field) {
+    const FieldInfo* f = c.typeInfo().field(field);
+    return f ? f->write(c) : Json();
+}
+
+bool readFloats(const Json& j, float* out, size_t n, std::string& e) {
+    // A 3D point may omit z.
+    const bool sizeOk = j.is_array() && (j.size() == n || (n == 3 && j.size() == 2));
+    if (!sizeOk) return e = "expected a list of " + std::to_string(n) + " numbers", false;
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= j.size()) {
+            out[i] = 0.0f;
+            continue;
+        }
+        if (!j[i].is_number()) return e = "expected a list of " + std::to_string(n) + " numbers", false;
+        const float v = j[i].get<float>();
+        if (!std::isfinite(v)) return e = "numbers must be finite", false;
+        out[i] = v;
+    }
+    return true;
+}
+
+bool FieldCodec<Color>::read(const Json& j, Color& v, LoadContext&, std::string& e) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+                        (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+        if (!ok) return e = "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]", false;
+        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return true;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float c[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return e = "colour channels must be numbers in [0, 1]", false;
+            c[i] = j[i].get<float>();
+            if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return e = "colour channels must be numbers in [0, 1]", false;
+        }
+        v = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    return e = "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]", false;
+}
+
+Json FieldCodec<ObjectRef>::write(const ObjectRef& v) {
+    GameObject* g = v.get();
+    return g ? Json(g->path()) : Json(nullptr);
+}
+
+std::string typeNameOf(std::type_index t) {
+    if (const TypeInfo* info = TypeRegistry::instance().find(t)) return info->name;
+    return t.name();
+}
+
+namespace detail {
+std::string shortTypeName(const char* qualified) {
+    std::string s(qualified);
+    const auto pos = s.rfind("::");
+    return pos == std::string::npos ? s : s.substr(pos + 2);
+}
+}  // namespace detail
+
+}  // namespace gw

@@ -1,0 +1,63 @@
+#pragma once
+// Drawing: sprites and text labels of the scene through the main camera, into a window or
+// into an off-screen surface (tests, CI, screenshots).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/math.h"
+
+namespace gw {
+
+struct RenderOptions {
+    enum class Mode { Window, Offscreen } mode = Mode::Window;
+    int width = 1280, height = 720;  // window size in points, or the off-screen surface in pixels
+    bool fullscreen = false;
+    std::string screenshotPath;      // empty: no screenshot
+    uint64_t screenshotFrame = 0;    // frame whose picture is saved; 0: at exit (saveScreenshot)
+};
+
+/// The drawing system. Each frame it fills the main camera's viewport with the camera's
+/// background colour (the bands around it black) and draws every enabled SpriteRenderer and
+/// Text of the active objects, back to front: objects under an enabled Canvas after the world
+/// (by the canvas's sortingOrder), and within each group larger z first, then sortingOrder,
+/// then creation order. SVG sprites are rasterised at the size they take on screen and kept;
+/// a sprite is rasterised again only when its on-screen size leaves its size step.
+class Renderer final : public System {
+public:
+    /// Opens the window (F11 toggles fullscreen) or the off-screen surface; null with `error`
+    /// set when that is impossible (no display, bad size). Sets engine.screen.
+    static std::unique_ptr<Renderer> create(Engine& engine, const RenderOptions& options, std::string& error);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(Engine& engine) override;
+
+    /// Writes the current picture as a PNG (the runner calls it at exit for `--screenshot`).
+    bool saveScreenshot(const std::string& path, std::string& error);
+
+    /// Colour of one pixel of the last frame drawn (alpha 1), black outside the picture.
+    Color readPixel(int x, int y) const;
+    int width() const;   // drawing size in pixels
+    int height() const;
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+
+    /// Counts of expensive work since creation; a steady scene adds nothing to them.
+    struct Stats {
+        uint64_t frames = 0;
+        uint64_t spriteRasters = 0;  // SVG or PNG files turned into textures
+        uint64_t textRenders = 0;    // text labels turned into textures
+        uint64_t drawn = 0;          // sprites and labels drawn in the last frame
+    };
+    const Stats& stats() const;
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gw

@@ -1,0 +1,276 @@
+// The scene runtime: set-up order, end-of-frame removal, delayed calls, routines, messages, lookups.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/routine.h"
+#include "support/probes.h"
+#include "support/test_scene.h"
+
+using gw::ObjectRef;
+using gw::Vec3;
+using support::journal;
+using support::Probe;
+
+namespace {
+
+class Runtime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal().clear();
+        gw::Log::clear();
+    }
+    size_t indexOf(const std::string& entry) const {
+        auto it = std::find(journal().begin(), journal().end(), entry);
+        return it == journal().end() ? SIZE_MAX : size_t(it - journal().begin());
+    }
+    support::TestScene scene;
+};
+
+/// Creates another probed object from its own set-up.
+class Spawner final : public Probe {
+protected:
+    void Start() override {
+        Probe::Start();
+        ObjectRef child = engine().createObject("spawned");
+        child->addComponent<Probe>();
+    }
+};
+
+}  // namespace
+
+TEST_F(Runtime, SetUpRunsAfterTheCreatorReturnsAndBeforeTheFirstFrame) {
+    ObjectRef a = scene.spawn("a");
+    Probe& p = scene.add<Probe>(a);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:Awake", "a:OnEnable"}));  // creation hooks at once
+    p.life = 7;                                                                 // the creator sets a field after
+    scene.step();
+    EXPECT_EQ(p.lifeSeenAtStart, 7);
+    EXPECT_LT(indexOf("a:Start"), indexOf("a:FixedUpdate"));
+    EXPECT_LT(indexOf("a:FixedUpdate"), indexOf("a:Update"));
+}
+
+TEST_F(Runtime, ObjectsCreatedDuringSetUpAreSetUpBeforeTheFirstFrame) {
+    scene.add<Spawner>(scene.spawn("maker"));
+    scene.step();
+    ASSERT_NE(indexOf("spawned:Start"), SIZE_MAX);
+    EXPECT_LT(indexOf("spawned:Start"), indexOf("maker:Update"));
+    EXPECT_LT(indexOf("spawned:Start"), indexOf("spawned:Update"));
+}
+
+TEST_F(Runtime, RemovalTakesEffectAtTheEndOfTheFrame) {
+    ObjectRef parent = scene.spawn("parent");
+    ObjectRef child = scene.spawn("child", {}, parent);
+    Probe& p = scene.add<Probe>(child);
+    gw::Ref<Probe> ref(&p);
+    scene.step();
+    scene.destroy(parent);
+    // Until the frame ends the object is still found and its handles still work.
+    EXPECT_TRUE(scene.find("parent"));
+    EXPECT_TRUE(child);
+    EXPECT_TRUE(ref);
+    scene.step();
+    EXPECT_FALSE(scene.find("parent"));
+    EXPECT_FALSE(child);  // children go with their parent
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref->life, 0);           // a stale handle reaches an inert stand-in
+    EXPECT_FALSE(child->live());
+    EXPECT_LT(indexOf("child:OnDisable"), indexOf("child:OnDestroy"));
+    EXPECT_EQ(scene.engine().objectCount(), 0u);
+}
+
+TEST_F(Runtime, DelayedCalls) {
+    struct Case {
+        const char* name;
+        void (*act)(Probe&, support::TestScene&);
+        float wait;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"one call", [](Probe& p, support::TestScene&) { p.schedule("tick", 0.1f); }, 0.12f, 1},
+        {"not before its time", [](Probe& p, support::TestScene&) { p.schedule("tick", 0.1f); }, 0.06f, 0},
+        {"a second schedule adds a call",
+         [](Probe& p, support::TestScene&) {
+             p.schedule("tick", 0.1f);
+             p.schedule("tick", 0.1f);
+         },
+         0.12f, 2},
+        {"cancel drops every pending call",
+         [](Probe& p, support::TestScene&) {
+             p.schedule("tick", 0.1f);
+             p.schedule("tick", 0.05f);
+             p.cancel("tick");
+         },
+         0.2f, 0},
+        {"dropped with its object",
+         [](Probe& p, support::TestScene& s) {
+             p.schedule("tick", 0.02f);
+             s.destroy(p.object());
+         },
+         0.2f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TestScene s;
+        ObjectRef host = s.spawn("host");
+        Probe& p = s.add<Probe>(host);
+        gw::Ref<Probe> ref(&p);
+        s.step();
+        c.act(p, s);
+        s.advance(c.wait);
+        EXPECT_EQ(ref ? ref->ticks : 0, c.ticks);
+    }
+}
+
+TEST_F(Runtime, ACallScheduledInAFrameRunsInTheNextAtTheEarliest) {
+    Probe& p = scene.add<Probe>(scene.spawn("host"));
+    scene.step();
+    p.schedule("tick", 0.0f);
+    EXPECT_EQ(p.ticks, 0);
+    scene.step();
+    EXPECT_EQ(p.ticks, 1);
+}
+
+TEST_F(Runtime, SchedulingAnUnregisteredMethodIsLoggedAndIgnored) {
+    Probe& p = scene.add<Probe>(scene.spawn("host"));
+    p.schedule("nope", 0.0f);
+    scene.step(2);
+    EXPECT_TRUE(gw::Log::contains("has no method 'nope'"));
+    EXPECT_EQ(scene.engine().pendingCallCount(), 0u);
+}
+
+namespace {
+gw::Routine countDown(Probe& p, std::vector<double>& at) {
+    gw::Ref<Probe> self(&p);
+    for (int i = 0; i < 3; ++i) {
+        at.push_back(self->time().time());
+        co_await gw::wait(i == 0 ? 0.0f : 0.1f);
+    }
+    at.push_back(self->time().time());
+}
+}  // namespace
+
+TEST_F(Runtime, RoutinesWaitGameTimeAndEndWithTheirHost) {
+    ObjectRef host = scene.spawn("host");
+    Probe& p = scene.add<Probe>(host);
+    scene.step();
+    std::vector<double> at;
+    p.startRoutine(countDown(p, at));
+    ASSERT_EQ(at.size(), 1u);  // runs at once up to its first wait
+    scene.step();
+    ASSERT_EQ(at.size(), 2u);  // a wait of 0 resumes in the next frame
+    EXPECT_NEAR(at[1] - at[0], 0.02, 1e-6);
+    scene.advance(0.1f);
+    EXPECT_EQ(at.size(), 3u);
+
+    std::vector<double> other;
+    p.startRoutine(countDown(p, other));
+    scene.destroy(host);
+    scene.advance(0.5f);
+    EXPECT_EQ(other.size(), 1u);  // ended, unfinished, with its host
+}
+
+TEST_F(Runtime, MessagesReachEveryComponentThatHasTheMethod) {
+    ObjectRef o = scene.spawn("o");
+    Probe& p = scene.add<Probe>(o);
+    auto& e = scene.add<support::Echo>(o);
+    scene.engine().sendMessage(o, "ping");
+    EXPECT_EQ(p.pings, 1);
+    EXPECT_EQ(e.pings, 1);
+    scene.engine().sendMessage(o, "nobodyHasThis");
+    EXPECT_TRUE(gw::Log::contains("'nobodyHasThis' has no receiver"));
+}
+
+TEST_F(Runtime, Lookups) {
+    ObjectRef circle = scene.spawn("Circle");
+    ObjectRef hidden = scene.spawn("Hidden");
+    hidden->setActive(false);
+    ObjectRef holder = scene.spawn("holder");
+    ObjectRef first = scene.spawn("zone", {}, holder);
+    ObjectRef last = scene.spawn("zone", {}, holder);
+    EXPECT_EQ(scene.find("Circle"), circle);
+    EXPECT_FALSE(scene.find("circle"));  // case matters
+    EXPECT_FALSE(scene.find("Hidden"));  // active objects only
+    EXPECT_EQ(holder->findChild("zone"), last);
+    EXPECT_NE(holder->findChild("zone"), first);
+
+    circle->setName("Renamed");
+    EXPECT_FALSE(scene.find("Circle"));
+    EXPECT_EQ(scene.find("Renamed"), circle);
+
+    first->setTag("Respawn");
+    last->setTag("Respawn");
+    hidden->setTag("Respawn");
+    EXPECT_EQ(scene.engine().findGameObjectsWithTag("Respawn"), (std::vector<ObjectRef>{first, last}));
+    scene.destroy(first);
+    scene.step();
+    EXPECT_EQ(scene.engine().countWithTag("Respawn"), 1u);
+}
+
+TEST_F(Runtime, DeactivationDisablesTheWholeHierarchy) {
+    ObjectRef parent = scene.spawn("p");
+    ObjectRef child = scene.spawn("c", {}, parent);
+    Probe& p = scene.add<Probe>(child);
+    scene.step();
+    journal().clear();
+    parent->setActive(false);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c:OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    scene.step();
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "c:Update"), 0);
+    parent->setActive(true);
+    EXPECT_TRUE(p.isActiveAndEnabled());
+    p.setEnabled(false);
+    p.setEnabled(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c:OnDisable", "c:OnEnable", "c:OnDisable", "c:OnEnable"}));
+}
+
+TEST_F(Runtime, WorldTransformsComposeRotationAndMirroring) {
+    ObjectRef parent = scene.spawn("parent", {2, 1, 0});
+    parent->transform.setLocalRotation(90);
+    parent->transform.setLocalScale({-2, 1, 1});
+    ObjectRef child = scene.spawn("child", {}, parent);
+    child->transform.setLocalPosition({1, 0, 0.5f});
+    const Vec3 w = child->transform.position();
+    // Local x is mirrored and doubled (-2, 0), then turned by 90 degrees (0, -2), then moved.
+    EXPECT_NEAR(w.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(w.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(w.z, 0.5f, 1e-5f);
+
+    // Re-parenting keeps the world position.
+    ObjectRef other = scene.spawn("other", {-3, 4, 1});
+    other->transform.setLocalRotation(30);
+    child->transform.setParent(other);
+    const Vec3 w2 = child->transform.position();
+    EXPECT_NEAR(w2.x, w.x, 1e-4f);
+    EXPECT_NEAR(w2.y, w.y, 1e-4f);
+    EXPECT_NEAR(w2.z, w.z, 1e-4f);
+    child->transform.setParent({});
+    EXPECT_NEAR(child->transform.localPosition().x, 2.0f, 1e-4f);
+    EXPECT_EQ(other->transform.childCount(), 0u);
+}
+
+TEST_F(Runtime, HierarchyIsHolderFirstThenDepthFirst) {
+    ObjectRef root = scene.spawn("r");
+    ObjectRef a = scene.spawn("a", {}, root);
+    scene.spawn("a1", {}, a);
+    scene.spawn("b", {}, root);
+    std::vector<std::string> names;
+    for (gw::GameObject* g : root->hierarchy()) names.push_back(g->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"r", "a", "a1", "b"}));
+    EXPECT_EQ(a->transform.child(0)->path(), "r/a/a1");
+}
+
+TEST_F(Runtime, TimeScaleZeroPausesGameTimeAndPhysicsSteps) {
+    Probe& p = scene.add<Probe>(scene.spawn("p"));
+    scene.step();
+    journal().clear();
+    p.schedule("tick", 0.01f);
+    scene.engine().time().timeScale = 0.0f;
+    scene.step(5);
+    EXPECT_EQ(p.ticks, 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "p:FixedUpdate"), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "p:Update"), 5);
+}

@@ -1,0 +1,213 @@
+// Templates and scenes from data: overrides, references, and a clear message for each kind of bad file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "platform/dump.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+#include "platform/settings.h"
+#include "platform/sprite.h"
+#include "support/probes.h"
+#include "support/test_scene.h"
+
+namespace fs = std::filesystem;
+using support::Probe;
+
+namespace {
+
+/// A throw-away data folder holding just enough to load small scenes.
+class TempData {
+public:
+    TempData() {
+        dir_ = fs::temp_directory_path() / ("gw-data-" + std::to_string(std::rand()) + std::to_string(counter_++));
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "resources/test");
+        fs::create_directories(dir_ / "sprites/test");
+        const fs::path src = GW_TEST_DATA_DIR;
+        fs::copy_file(src / "layers.json", dir_ / "layers.json");
+        fs::copy_file(src / "sprites/test/dot.svg", dir_ / "sprites/test/dot.svg");
+        fs::copy_file(src / "resources/test/probe_thing.json", dir_ / "resources/test/probe_thing.json");
+        write("build.json", R"({"scenes": ["ok"]})");
+        write("scenes/ok.json", R"({"objects": [{"name": "Keeper"}]})");
+    }
+    ~TempData() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void write(const std::string& rel, const std::string& text) const {
+        std::ofstream(dir_ / rel, std::ios::binary) << text;
+    }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    fs::path dir_;
+    static inline int counter_ = 0;
+};
+
+}  // namespace
+
+TEST(Loader, TemplatesOverridesAndReferences) {
+    support::TestScene scene;
+    ASSERT_EQ(scene.load("test/loader_good"), "");
+    gw::ObjectRef inst = scene.find("Instance");
+    ASSERT_TRUE(inst);
+    EXPECT_EQ(inst->tag(), "Respawn");
+    EXPECT_EQ(scene.engine().layerName(inst->layer()), "enemies");
+    EXPECT_EQ(inst->transform.position(), (gw::Vec3{4, 0, 0}));
+    Probe* p = inst->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->life, 9);                     // overridden
+    EXPECT_EQ(p->label, "from template");      // kept from the template
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6f);
+    ASSERT_TRUE(p->target);                    // template-relative reference
+    EXPECT_EQ(p->target->path(), "Instance/Lifebar");
+    EXPECT_FALSE(p->target->activeSelf());     // child override
+    ASSERT_TRUE(p->sprite);
+    EXPECT_EQ(p->sprite->sprite.path, "test/dot.svg");
+    ASSERT_EQ(p->list.size(), 2u);             // scene-level references
+    EXPECT_EQ(p->list[0]->path(), "Holder/w0");
+    EXPECT_NEAR(p->list[0]->transform.position().x, 1.5f, 1e-6f);
+    Probe* plain = scene.find("Plain")->getComponent<Probe>();
+    EXPECT_FALSE(plain->enabled());
+    EXPECT_EQ(plain->target, p->target);
+
+    // Instances made at run time get their own tree and references.
+    gw::ObjectRef made = scene.instantiate("test/probe_thing", {1, 1, 0});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getComponent<Probe>()->target->transform.parent(), made.get());
+    scene.step();
+    EXPECT_EQ(made->getComponent<Probe>()->lifeSeenAtStart, 3);
+}
+
+TEST(Loader, BadFilesGetOneClearMessageAndLoadNothing) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not JSON", R"({"objects": [ {"name": "A", } ]})", "scenes/bad.json: not valid JSON"},
+        {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "scenes/bad.json: A: unknown component type 'Nope'"},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "lif": 1}]}]})",
+         "scenes/bad.json: A: Probe.lif: Probe has no such field"},
+        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "life": "ten"}]}]})",
+         "scenes/bad.json: A: Probe.life: expected an integer"},
+        {"missing template", R"({"objects": [{"name": "P", "children": [{"template": "nope/ghost"}]}]})",
+         "scenes/bad.json: P/nope/ghost: no template 'nope/ghost'"},
+        {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "Nowhere"}]}]})",
+         "scenes/bad.json: A: Probe.target: no object 'Nowhere'"},
+        {"object without the component",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "sprite": "A"}]}]})",
+         "scenes/bad.json: A: Probe.sprite: object 'A' has no SpriteRenderer"},
+        {"missing sprite",
+         R"({"objects": [{"name": "A", "children": [{"name": "c", "components": [{"type": "SpriteRenderer", "sprite": "gone.svg"}]}]}]})",
+         "scenes/bad.json: A/c: SpriteRenderer.sprite: no sprite 'gone.svg'"},
+        {"unknown layer", R"({"objects": [{"name": "A", "layer": "lava"}]})",
+         "scenes/bad.json: A: layer: no layer 'lava'"},
+        {"override of a missing child",
+         R"({"objects": [{"template": "test/probe_thing", "name": "T", "overrides": {"Nope": {"active": false}}}]})",
+         "scenes/bad.json: T: overrides: no child 'Nope'"},
+        {"error inside a template", R"({"objects": [{"template": "test/broken", "name": "B"}]})",
+         "resources/test/broken.json: broken: Probe.speed: expected a number"},
+        {"unknown key", R"({"objects": [{"name": "A", "posiiton": [0, 0]}]})", "scenes/bad.json: A: unknown key 'posiiton'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempData data;
+        data.write("scenes/bad.json", c.scene);
+        data.write("resources/test/broken.json",
+                   R"({"name": "broken", "components": [{"type": "Probe", "speed": true}]})");
+        support::TestScene scene(data.dir());
+        ASSERT_EQ(scene.load("ok"), "");
+        const size_t before = scene.engine().objectCount();
+        const std::string err = scene.load("bad");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // Refused: the current scene stays whole, and nothing of the bad one is left.
+        EXPECT_EQ(scene.engine().sceneName(), "ok");
+        EXPECT_EQ(scene.engine().objectCount(), before);
+        EXPECT_TRUE(scene.find("Keeper"));
+    }
+}
+
+TEST(Loader, ASceneChangeAskedAtRunTimeHappensNextFrameOrIsRefusedWithALogLine) {
+    TempData data;
+    data.write("scenes/next.json", R"({"objects": [{"name": "Arrived"}]})");
+    data.write("scenes/bad.json", R"({"objects": [{"name": "A", "layer": 3.5}]})");
+    support::TestScene scene(data.dir());
+    ASSERT_EQ(scene.load("ok"), "");
+    gw::Log::clear();
+    scene.engine().loadScene("bad");
+    scene.step();
+    EXPECT_TRUE(gw::Log::contains("scene 'bad' was not loaded"));
+    EXPECT_TRUE(scene.find("Keeper"));
+    scene.engine().loadScene(0);  // build index
+    scene.engine().loadScene("next");
+    EXPECT_TRUE(scene.find("Keeper"));  // not before the next frame
+    scene.step();
+    EXPECT_EQ(scene.engine().sceneName(), "next");
+    EXPECT_TRUE(scene.find("Arrived"));
+    EXPECT_FALSE(scene.find("Keeper"));
+}
+
+namespace {
+/// Moves by random steps each frame: two runs with one seed must agree to the last bit.
+class Jitter final : public gw::Component {
+protected:
+    void Update() override {
+        transform().translate({random().range(-1.0f, 1.0f), random().range(-1.0f, 1.0f), 0});
+    }
+};
+std::string runJitter(uint32_t seed) {
+    support::TestScene s(GW_TEST_DATA_DIR, seed);
+    for (int i = 0; i < 20; ++i) s.spawn("j" + std::to_string(i))->addComponent<Jitter>();
+    s.step(50);
+    auto d = gw::dumpScene(s.engine());
+    d.erase("log");
+    return d.dump();
+}
+}  // namespace
+
+TEST(Loader, SameSeedSameDump) {
+    EXPECT_EQ(runJitter(5), runJitter(5));
+    EXPECT_NE(runJitter(5), runJitter(6));
+}
+
+TEST(Settings, SavedAtomicallyAndADamagedFileIsKept) {
+    TempData data;
+    const std::string file = data.dir() + "/settings.json";
+    {
+        gw::Settings s(file);
+        s.setInt("volume", 7);
+        s.setString("name", "Ada");
+        ASSERT_TRUE(s.save());
+    }
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    gw::Settings again(file);
+    EXPECT_EQ(again.getInt("volume"), 7);
+    EXPECT_EQ(again.getString("name"), "Ada");
+    EXPECT_EQ(again.getInt("name", -1), -1);  // not a number: the fallback
+
+    data.write("settings.json", "{\"volume\": ");
+    gw::Log::clear();
+    gw::Settings damaged(file);
+    EXPECT_TRUE(gw::Log::contains("is damaged"));
+    EXPECT_FALSE(damaged.has("volume"));
+    damaged.setInt("volume", 3);
+    ASSERT_TRUE(damaged.save());
+    EXPECT_TRUE(fs::exists(file + ".damaged"));  // the player's old file is not lost
+}
+
+TEST(Runner, BadDataStopsTheStartWithStatus2) {
+    TempData data;
+    data.write("scenes/bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    const std::string base = std::string(GW_RUNNER) + " --data " + data.dir() + " --headless --frames 2";
+    EXPECT_EQ(WEXITSTATUS(std::system((base + " --scene bad 2>/dev/null").c_str())), 2);
+    EXPECT_EQ(WEXITSTATUS(std::system((base + " --scene ok 2>/dev/null").c_str())), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((base + " --check-data 2>/dev/null").c_str())), 2);
+    EXPECT_EQ(WEXITSTATUS(std::system((base + " --bogus 2>/dev/null").c_str())), 64);
+}

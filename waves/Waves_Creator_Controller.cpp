@@ -1,0 +1,115 @@
+#include "waves/Waves_Creator_Controller.h"
+
+#include <string>
+
+#include "core/Master_Instance.h"
+#include "core/master.h"
+#include "core/waves.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace Quorlin {
+
+std::vector<gw::ObjectRef> Waves_Creator_Controller::waveList() const {
+    std::vector<gw::ObjectRef> list;
+    if (!customWavePrefab) return list;
+    for (gw::GameObject* go : customWavePrefab->hierarchy())
+        if (go->activeInHierarchy()) list.push_back(go->ref());
+    return list;
+}
+
+void Waves_Creator_Controller::Start() {
+    const std::vector<gw::ObjectRef> list = waveList();
+    if (list.empty()) gw::Log::error("Waves_Creator_Controller on \"" + gameObject().path() + "\": no wave holder; no wave is played");
+    const int n = list.empty() ? 0 : int(list.size()) - 1;
+    wavesIndex = n;
+    delayBetweenWaves.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        if (const auto* w = list[size_t(i) + 1]->getComponent<Quorlin::waves>()) {
+            delayBetweenWaves[size_t(i)] = w->delay;
+        } else {
+            gw::Log::error("wave list entry " + std::to_string(i + 1) + " (\"" + list[size_t(i) + 1]->path() +
+                           "\") carries no wave; it waits 0 s and creates nothing");
+        }
+    }
+    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    waves = gw::Ref<gw::Text>(find("Waves")->getComponent<gw::Text>());
+    if (waves) waves->text = std::to_string(n) + "/" + std::to_string(n);
+    wavesIndex = n - 1;
+}
+
+void Waves_Creator_Controller::Update() {
+    const auto* level = gameObject().getComponent<Master_Instance>();
+    if (!level || !level->Finish) {
+        if (input().getButtonDown("Jump")) StartPlaying();
+        if (playing && wavesIndex >= 0 && !auxplaying) {
+            auxplaying = true;
+            const int t = delayBetweenWaves[size_t(wavesIndex)];
+            if (t >= 1) {
+                master::Instantiate_Progressbar(float(t), object());
+                if (gw::ObjectRef bar = master::getChildFrom("ProgressBar", object()))
+                    bar->transform.setLocalScale({2.0f, 2.0f, 1.0f});
+            }
+            schedule("Wave_Creator", t > 0 ? float(t) : 0.0f);
+        }
+        if (wavesIndex < 0) playing = false;
+    }
+    if (wavesIndex < 0 && !playing && !end && engine().countWithTag("Respawn") == 0) end = true;
+    if (end && !sw) {
+        sw = true;
+        schedule("FinishScene", 3.0f);
+    }
+}
+
+void Waves_Creator_Controller::StartPlaying() {
+    if (gw::ObjectRef hint = find("pressSpace")) destroy(hint);
+    playing = true;
+}
+
+void Waves_Creator_Controller::Wave_Creator() {
+    auxplaying = false;
+    if (wavesIndex < 0) return;
+    const std::vector<gw::ObjectRef> list = waveList();
+    if (masterPoint) masterPoint->createWave(list, wavesIndex + 1);
+    const int n = list.empty() ? 0 : int(list.size()) - 1;
+    if (waves) waves->text = std::to_string(wavesIndex) + "/" + std::to_string(n);
+    --wavesIndex;
+}
+
+void Waves_Creator_Controller::FinishScene() {
+    const auto* lives = find("Life")->getComponent<gw::Text>();
+    const bool livesGone = lives && lives->text == "0";
+    if (engine().countWithTag("Respawn") > 0 && !livesGone) {
+        sw = false;
+        return;
+    }
+    if (masterPoint) {
+        masterPoint->wavePlaying = false;
+        masterPoint->waveCount = 0;
+        masterPoint->Finish = true;
+    }
+    if (auto* panel = find("UI_Exit")->getComponent<gw::Canvas>()) {
+        panel->setEnabled(true);
+    } else {
+        gw::Log::error("no \"UI_Exit\" with a Canvas in the scene; the end of the level is not shown");
+    }
+    for (const gw::ObjectRef& enemy : engine().findGameObjectsWithTag("Respawn")) destroy(enemy);
+}
+
+void Waves_Creator_Controller::Exit() { schedule("CrossfadeDelayed", 0.5f); }
+
+void Waves_Creator_Controller::CrossfadeDelayed() {
+    gw::Log::info("clicked");
+    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) fade->SetBool("out", true);
+    schedule("ExitDelayed", 2.0f);
+}
+
+void Waves_Creator_Controller::ExitDelayed() { engine().quit(); }
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Waves_Creator_Controller, GW_FIELDS(customWavePrefab, end),
+             GW_METHODS(StartPlaying, Wave_Creator, FinishScene, Exit, CrossfadeDelayed, ExitDelayed))

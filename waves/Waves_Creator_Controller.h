@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ui.h"
+
+namespace Quorlin {
+
+class Master_Instance;
+
+/// Wave playback on "Instance_Point": started by "Jump", waits each wave's delay behind a
+/// progress bar, launches the waves from the last of the list to the first, counts them down
+/// on the label "Waves", and ends the level once all are out and the field is clear, or the
+/// lives are gone.
+class Waves_Creator_Controller final : public gw::Component {
+public:
+    gw::ObjectRef customWavePrefab;  // holder of the waves: its children carry `waves`
+    bool end = false;                // the level may end; also set by an enemy arriving with no life left
+
+    void StartPlaying();
+    void Wave_Creator();
+    void FinishScene();
+    void Exit();
+    void CrossfadeDelayed();
+    void ExitDelayed();
+
+private:
+    void Start() override;
+    void Update() override;
+    /// The holder, then its active descendants depth first: entries 1.. are the waves.
+    std::vector<gw::ObjectRef> waveList() const;
+
+    gw::Ref<Master_Instance> masterPoint;
+    int wavesIndex = 0;  // next wave to launch; negative once all are launched
+    std::vector<int> delayBetweenWaves;
+    bool playing = false;
+    bool auxplaying = false;  // the launch of the current wave is scheduled
+    bool sw = false;          // a FinishScene call is scheduled
+    gw::Ref<gw::Text> waves;  // the label "Waves"
+};
+
+}  // namespace Quorlin
