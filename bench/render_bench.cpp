@@ -11,7 +11,7 @@
 
 namespace {
 
-void drawSprites(benchmark::State& state, bool rotated) {
+void drawSprites(benchmark::State& state, bool rotated, float sizeScale) {
     support::TestScene scene;
     scene.add<gw::Camera>(scene.spawn("Main Camera"));
     gw::RenderOptions opt;
@@ -32,21 +32,25 @@ void drawSprites(benchmark::State& state, bool rotated) {
         alpha(0.3f, 1.0f);
     for (int i = 0; i < 5000; ++i) {
         gw::ObjectRef go = scene.spawn("s", {x(rng), y(rng), y(rng)});
-        const float s = size(rng);
+        const float s = size(rng) * sizeScale;
         go->transform.setLocalScale({s, s, 1});
         if (rotated) go->transform.setLocalRotation(angle(rng));
         auto& sr = scene.add<gw::SpriteRenderer>(go);
         sr.sprite = art[i % 4];
         sr.color = {1, 1, 1, alpha(rng)};
     }
-    scene.step(3);  // rasterise every size once, outside the timing
+    scene.step(3);                      // rasterise every size once, outside the timing
     for (auto _ : state) scene.step();  // one frame per iteration
 }
 
-void BM_Sprites5000Mixed(benchmark::State& state) { drawSprites(state, true); }
-void BM_Sprites5000Upright(benchmark::State& state) { drawSprites(state, false); }
+void BM_Sprites5000Mixed(benchmark::State& state) { drawSprites(state, true, 1.0f); }
+void BM_Sprites5000Upright(benchmark::State& state) { drawSprites(state, false, 1.0f); }
+// Sprites of a few pixels: what is left is the frame's own work (gathering, sorting,
+// transforms, handing quads to SDL), which a GPU window pays as well.
+void BM_Sprites5000Tiny(benchmark::State& state) { drawSprites(state, true, 0.05f); }
 BENCHMARK(BM_Sprites5000Mixed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites5000Upright)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites5000Tiny)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

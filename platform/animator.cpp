@@ -384,9 +384,10 @@ struct Animator::TargetState {
     ObjectRef obj;
     Ref<SpriteRenderer> sprite;
     Ref<Text> text;
-    const SpritePath* want = nullptr;  // this frame's sprite
-    uint16_t mask = 0;                 // channels written this frame
-    uint16_t lastMask = 0;             // channels written the frame before
+    const SpritePath* want = nullptr;   // this frame's sprite
+    const SpritePath* shown = nullptr;  // the frame written last
+    uint16_t mask = 0;                  // channels written this frame
+    uint16_t lastMask = 0;              // channels written the frame before
     float value[detail::kChannelCount] = {};
     float rest[detail::kChannelCount] = {};  // colour and size before the animation took them; offsets written
 };
@@ -458,7 +459,7 @@ void Animator::Start() {
     if (!ensureLoaded()) {
         if (controller.empty() && !failed_) {
             Log::error("Animator on " + inQuotes(gameObject().path()) +
-                       ": no controller given; the animator stays still");
+                       ": no controller given (set its \"controller\" field); the animator stays still");
             failed_ = true;
         }
         return;
@@ -474,7 +475,16 @@ void Animator::step(float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;
     if (!bound_) bind();
     for (size_t i = 0; i < layers_.size(); ++i) {
-        layers_[i].time += dt;
+        LayerState& L = layers_[i];
+        L.time += dt;
+        // A looping state keeps its time within one round and counts the rounds.
+        const detail::StateDef& s = ctl_->layers[i].states[size_t(L.state)];
+        if (s.loop && s.length > 0.0f && L.time >= s.length) {
+            const float rounds = std::floor(L.time / s.length);
+            L.time -= rounds * s.length;
+            if (!(L.time < s.length)) L.time = 0.0f;  // rounding at the edge
+            L.rounds += rounds;
+        }
         evaluateTransitions(i);
     }
     apply();
@@ -483,13 +493,14 @@ void Animator::step(float dt) {
 void Animator::enter(size_t layer, int state) {
     layers_[layer].state = state;
     layers_[layer].time = 0.0f;
+    layers_[layer].rounds = 0.0f;
 }
 
 void Animator::evaluateTransitions(size_t li) {
     LayerState& L = layers_[li];
     const detail::LayerDef& def = ctl_->layers[li];
     const detail::StateDef& cur = def.states[size_t(L.state)];
-    const float norm = cur.length > 0.0f ? L.time / cur.length : 1.0f;
+    const float norm = cur.length > 0.0f ? L.rounds + L.time / cur.length : 1.0f;
     const auto holds = [&](const detail::TransitionDef& t) {
         if (t.exitTime > 0.0f && norm < t.exitTime) return false;
         for (uint32_t i = 0; i < t.condCount; ++i) {
@@ -520,8 +531,7 @@ void Animator::apply() {
         const LayerState& L = layers_[li];
         if (li > 0 && L.weight <= 0.0f) continue;
         const detail::StateDef& s = ctl_->layers[li].states[size_t(L.state)];
-        float t = L.time;
-        if (s.loop && s.length > 0.0f && t >= s.length) t = std::fmod(t, s.length);
+        const float t = L.time;
         TargetState& ts = targets_[size_t(s.target)];
         if (!s.frames.empty()) {
             const size_t n = s.frames.size();
@@ -538,7 +548,13 @@ void Animator::apply() {
         GameObject* go = t.obj.get();
         if (!go) continue;
         SpriteRenderer* sr = t.sprite.get();
-        if (t.want && sr && sr->sprite.path != t.want->path) sr->sprite = *t.want;
+        // The sprite is written when the frame changes (compared, so an equal path costs nothing).
+        if (!t.want) {
+            t.shown = nullptr;
+        } else if (t.want != t.shown && sr) {
+            if (sr->sprite.path != t.want->path) sr->sprite = *t.want;
+            t.shown = t.want;
+        }
         const uint16_t touched = t.mask | t.lastMask;
         if (!touched) continue;
         const uint16_t started = t.mask & ~t.lastMask;
@@ -658,13 +674,15 @@ bool Animator::isInState(std::string_view state, int layer) const {
 
 float Animator::currentStateTime(int layer) const {
     if (!ctl_ || layer < 0 || size_t(layer) >= layers_.size()) return 0.0f;
-    return layers_[size_t(layer)].time;
+    const LayerState& L = layers_[size_t(layer)];
+    return L.time + L.rounds * ctl_->layers[size_t(layer)].states[size_t(L.state)].length;
 }
 
 float Animator::normalizedTime(int layer) const {
     if (!ctl_ || layer < 0 || size_t(layer) >= layers_.size()) return 0.0f;
-    const float len = ctl_->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].state)].length;
-    return len > 0.0f ? layers_[size_t(layer)].time / len : 1.0f;
+    const LayerState& L = layers_[size_t(layer)];
+    const float len = ctl_->layers[size_t(layer)].states[size_t(L.state)].length;
+    return len > 0.0f ? L.rounds + L.time / len : 1.0f;
 }
 
 void Animator::SetLayerWeight(int layer, float w) {

@@ -106,7 +106,8 @@ private:
 
     struct LayerState {
         int state = -1;
-        float time = 0.0f;
+        float time = 0.0f;    // seconds into the state (into the current round, when it loops)
+        float rounds = 0.0f;  // rounds of a looping state played
         float weight = 0.0f;
     };
 

@@ -95,8 +95,8 @@ void Button::click() {
         return;
     }
     if (!hasMethod(*to, method)) {
-        Log::warning("Button '" + gameObject().path() + "': no component of '" + to->path() +
-                     "' has a method '" + method + "'");
+        Log::warning("Button '" + gameObject().path() + "': no component of '" + to->path() + "' has a method '" +
+                     method + "'");
         return;
     }
     engine().sendMessage(to, method);

@@ -39,8 +39,8 @@ public:
     Ref<Text> textComponent;               // unset: the Text of a child named "Text"
     Ref<Text> placeholderComponent;        // unset: the Text of a child named "Placeholder"
     bool interactable = true;
-    ObjectRef onEndEditTarget;             // unset: this object
-    std::string onEndEditMethod;           // empty: no message
+    ObjectRef onEndEditTarget;    // unset: this object
+    std::string onEndEditMethod;  // empty: no message
 
     /// Starts editing (as a press on the field does).
     void focus();

@@ -15,6 +15,11 @@
 
 namespace gw {
 
+/// Lets the shape code below tell circles from boxes without a cast per step.
+struct ColliderAccess {
+    static bool isCircle(const Collider2D& c) { return c.circle_; }
+};
+
 namespace {
 
 uint64_t& colliderCounter() {
@@ -82,7 +87,8 @@ ShapeError computeShape(const Collider2D& col, WorldShape& out) {
     const Vec2 o = col.offset;
     out.c.Set(m.a * o.x + m.c * o.y + m.tx, m.b * o.x + m.d * o.y + m.ty);
     const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-    if (auto* circle = dynamic_cast<const CircleCollider2D*>(&col)) {
+    if (ColliderAccess::isCircle(col)) {
+        const auto* circle = static_cast<const CircleCollider2D*>(&col);
         if (!finite(circle->radius) || circle->radius < 0) return ShapeError::Size;
         out.kind = WorldShape::Circle;
         out.r = circle->radius * std::max(sx, sy);
@@ -91,8 +97,7 @@ ShapeError computeShape(const Collider2D& col, WorldShape& out) {
         out.aabb.upperBound.Set(out.c.x + out.r, out.c.y + out.r);
         return ShapeError::None;
     }
-    const auto* box = dynamic_cast<const BoxCollider2D*>(&col);
-    if (!box) return ShapeError::Size;
+    const auto* box = static_cast<const BoxCollider2D*>(&col);
     if (!finite(box->size.x) || !finite(box->size.y) || box->size.x < 0 || box->size.y < 0) return ShapeError::Size;
     out.kind = WorldShape::Box;
     out.hx = 0.5f * box->size.x * sx;
@@ -147,12 +152,13 @@ struct Physics2D::Impl {
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
         ObjectRef bodyObject;  // object of the attached body, cached for pair filtering
-        int32_t proxy = -1;    // id in trees[layer], -1 while out of the broad phase
+        int32_t proxy = -1;    // id in trees[layer][trigger], -1 while out of the broad phase
         int layer = 0;
         bool trigger = false;
         bool badLogged = false;
+        uint64_t mark = 0;  // scratch for comparing partner lists
         WorldShape shape;
-        std::vector<uint32_t> touching;  // partners found by this slot's queries, sorted
+        std::vector<uint32_t> touching;  // partners found by this slot's queries
         std::vector<uint32_t> listedBy;  // slots whose `touching` holds this one
     };
     struct Event {
@@ -160,18 +166,17 @@ struct Physics2D::Impl {
         Ref<Collider2D> a, b;
     };
 
-    /// Collects the partners of one trigger from one layer's tree.
+    /// Collects the partners of one trigger from one tree.
     struct PairQuery {
         Impl* w;
         const b2DynamicTree* tree;
         uint32_t self;
+        bool sameTree;  // triggers of the trigger's own layer: each pair is found from both sides
         bool QueryCallback(int32 proxyId) {
             const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            if (j == self) return true;
+            if (sameTree && j <= self) return true;  // the lower slot keeps the pair
             const Slot& s = w->slots[self];
             const Slot& o = w->slots[j];
-            // A pair of triggers is found from both sides; the lower slot keeps it.
-            if (o.trigger && j < self) return true;
             if (o.object == s.object) return true;
             if (s.bodyObject && s.bodyObject == o.bodyObject) return true;
             if (shapesMeet(s.shape, o.shape)) w->scratch.push_back(j);
@@ -191,8 +196,13 @@ struct Physics2D::Impl {
         }
     };
 
-    b2DynamicTree trees[32];
-    int treeCount[32] = {};
+    // Per layer, one tree of solid colliders and one of triggers: a trigger looks for solids on
+    // every layer it meets, and for triggers only on its own layer and the layers above it, so
+    // that a pair of triggers is looked up from one side only.
+    b2DynamicTree trees[32][2];
+    int treeCount[32][2] = {};
+    uint64_t epoch = 0;
+    std::vector<uint32_t> began, ended;
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     std::vector<Rigidbody2D*> bodies;
@@ -203,8 +213,8 @@ struct Physics2D::Impl {
 
     void leaveTree(Slot& s, size_t& inTree) {
         if (s.proxy < 0) return;
-        trees[s.layer].DestroyProxy(s.proxy);
-        --treeCount[s.layer];
+        trees[s.layer][s.trigger].DestroyProxy(s.proxy);
+        --treeCount[s.layer][s.trigger];
         --inTree;
         s.proxy = -1;
     }
@@ -231,16 +241,16 @@ struct Physics2D::Impl {
             return;
         }
         s.badLogged = false;
-        s.trigger = c.isTrigger;
         const int layer = physicsLayer(s.object->layer());
-        if (s.proxy >= 0 && layer != s.layer) leaveTree(s, inTree);
+        if (s.proxy >= 0 && (layer != s.layer || c.isTrigger != s.trigger)) leaveTree(s, inTree);
         if (s.proxy < 0) {
             s.layer = layer;
-            s.proxy = trees[layer].CreateProxy(ws.aabb, reinterpret_cast<void*>(uintptr_t(i)));
-            ++treeCount[layer];
+            s.trigger = c.isTrigger;
+            s.proxy = trees[layer][s.trigger].CreateProxy(ws.aabb, reinterpret_cast<void*>(uintptr_t(i)));
+            ++treeCount[layer][s.trigger];
             ++inTree;
         } else {
-            trees[layer].MoveProxy(s.proxy, ws.aabb, ws.c - s.shape.c);
+            trees[layer][s.trigger].MoveProxy(s.proxy, ws.aabb, ws.c - s.shape.c);
         }
         s.shape = ws;
     }
@@ -250,10 +260,6 @@ struct Physics2D::Impl {
         slots[i].bodyObject = b ? b->object() : ObjectRef();
     }
 
-    static void eraseSorted(std::vector<uint32_t>& v, uint32_t x) {
-        auto it = std::lower_bound(v.begin(), v.end(), x);
-        if (it != v.end() && *it == x) v.erase(it);
-    }
     static void eraseValue(std::vector<uint32_t>& v, uint32_t x) {
         auto it = std::find(v.begin(), v.end(), x);
         if (it != v.end()) {
@@ -262,27 +268,33 @@ struct Physics2D::Impl {
         }
     }
 
-    /// Compares the partners a slot found this step with those it had; queues enter and exit.
+    /// Compares the partners a slot found this step with those it had; queues exits, then
+    /// enters, each in slot order so that runs replay alike.
     void diff(uint32_t i) {
         Slot& s = slots[i];
-        const std::vector<uint32_t>& now = scratch;
-        const std::vector<uint32_t>& was = s.touching;
-        size_t a = 0, b = 0;
-        while (a < was.size() || b < now.size()) {
-            if (b == now.size() || (a < was.size() && was[a] < now[b])) {
-                eraseValue(slots[was[a]].listedBy, i);
-                pending.push_back({false, s.ref, slots[was[a]].ref});
-                ++a;
-            } else if (a == was.size() || now[b] < was[a]) {
-                slots[now[b]].listedBy.push_back(i);
-                pending.push_back({true, s.ref, slots[now[b]].ref});
-                ++b;
-            } else {
-                ++a;
-                ++b;
-            }
+        const uint64_t had = ++epoch, kept = ++epoch;
+        for (uint32_t p : s.touching) slots[p].mark = had;
+        began.clear();
+        ended.clear();
+        for (uint32_t q : scratch) {
+            if (slots[q].mark == had)
+                slots[q].mark = kept;
+            else
+                began.push_back(q);
         }
-        s.touching.assign(now.begin(), now.end());
+        for (uint32_t p : s.touching)
+            if (slots[p].mark == had) ended.push_back(p);
+        std::sort(began.begin(), began.end());
+        std::sort(ended.begin(), ended.end());
+        for (uint32_t p : ended) {
+            eraseValue(slots[p].listedBy, i);
+            pending.push_back({false, s.ref, slots[p].ref});
+        }
+        for (uint32_t q : began) {
+            slots[q].listedBy.push_back(i);
+            pending.push_back({true, s.ref, slots[q].ref});
+        }
+        s.touching.assign(scratch.begin(), scratch.end());
     }
 
     bool passes(const GameObject* go) const {
@@ -408,7 +420,7 @@ void Physics2D::remove(Collider2D& c) {
     const auto i = uint32_t(c.slot_);
     Impl::Slot& s = w.slots[i];
     for (uint32_t q : s.listedBy) {
-        Impl::eraseSorted(w.slots[q].touching, i);
+        Impl::eraseValue(w.slots[q].touching, i);
         w.pending.push_back({false, w.slots[q].ref, s.ref});
     }
     for (uint32_t p : s.touching) {
@@ -517,11 +529,16 @@ void Physics2D::physicsStep(Engine& engine) {
         w.scratch.clear();
         if (s.proxy >= 0 && s.trigger) {
             for (int layer = 0; layer < 32; ++layer) {
-                if (w.treeCount[layer] == 0 || ((ignore_[s.layer] >> layer) & 1u)) continue;
-                Impl::PairQuery q{&w, &w.trees[layer], i};
-                w.trees[layer].Query(&q, s.shape.aabb);
+                if ((ignore_[s.layer] >> layer) & 1u) continue;
+                if (w.treeCount[layer][0] > 0) {
+                    Impl::PairQuery q{&w, &w.trees[layer][0], i, false};
+                    w.trees[layer][0].Query(&q, s.shape.aabb);
+                }
+                if (layer >= s.layer && w.treeCount[layer][1] > 0) {
+                    Impl::PairQuery q{&w, &w.trees[layer][1], i, layer == s.layer};
+                    w.trees[layer][1].Query(&q, s.shape.aabb);
+                }
             }
-            std::sort(w.scratch.begin(), w.scratch.end());
         }
         if (w.scratch.empty() && s.touching.empty()) continue;
         w.diff(i);
@@ -547,9 +564,11 @@ void Physics2D::sceneUnloading(Engine&) {
     w.bodies.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
-        w.trees[l].~b2DynamicTree();
-        new (&w.trees[l]) b2DynamicTree();
-        w.treeCount[l] = 0;
+        for (int k = 0; k < 2; ++k) {
+            w.trees[l][k].~b2DynamicTree();
+            new (&w.trees[l][k]) b2DynamicTree();
+            w.treeCount[l][k] = 0;
+        }
     }
     inTree_ = 0;
 }
@@ -573,9 +592,11 @@ std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 world) const {
     box.lowerBound.Set(world.x, world.y);
     box.upperBound = box.lowerBound;
     for (int l = 0; l < 32; ++l) {
-        if (w.treeCount[l] == 0) continue;
-        Impl::ShapeQuery q{&w, &w.trees[l], nullptr, &found};
-        w.trees[l].Query(&q, box);
+        for (int k = 0; k < 2; ++k) {
+            if (w.treeCount[l][k] == 0) continue;
+            Impl::ShapeQuery q{&w, &w.trees[l][k], nullptr, &found};
+            w.trees[l][k].Query(&q, box);
+        }
     }
     std::vector<Collider2D*> out;
     for (uint32_t j : found) {
@@ -597,9 +618,11 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     probe.aabb.upperBound.Set(center.x + radius, center.y + radius);
     std::vector<uint32_t> found;
     for (int l = 0; l < 32; ++l) {
-        if (w.treeCount[l] == 0) continue;
-        Impl::ShapeQuery q{&w, &w.trees[l], &probe, &found};
-        w.trees[l].Query(&q, probe.aabb);
+        for (int k = 0; k < 2; ++k) {
+            if (w.treeCount[l][k] == 0) continue;
+            Impl::ShapeQuery q{&w, &w.trees[l][k], &probe, &found};
+            w.trees[l][k].Query(&q, probe.aabb);
+        }
     }
     for (uint32_t j : found) out.push_back(w.slots[j].collider);
     return out;
@@ -609,19 +632,19 @@ bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
     const auto& ta = impl_->slots[size_t(a.slot_)].touching;
     const auto& tb = impl_->slots[size_t(b.slot_)].touching;
-    return std::binary_search(ta.begin(), ta.end(), uint32_t(b.slot_)) ||
-           std::binary_search(tb.begin(), tb.end(), uint32_t(a.slot_));
+    return std::find(ta.begin(), ta.end(), uint32_t(b.slot_)) != ta.end() ||
+           std::find(tb.begin(), tb.end(), uint32_t(a.slot_)) != tb.end();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Collider2D::Collider2D() : serial_(++colliderCounter()) {}
+Collider2D::Collider2D(bool circle) : serial_(++colliderCounter()), circle_(circle) {}
 
 Collider2D::~Collider2D() {
     // Normally OnDisable has left the world already; if not, leave without callbacks.
     if (world_ && slot_ >= 0) {
         auto& s = world_->impl_->slots[size_t(slot_)];
-        for (uint32_t q : s.listedBy) Physics2D::Impl::eraseSorted(world_->impl_->slots[q].touching, uint32_t(slot_));
+        for (uint32_t q : s.listedBy) Physics2D::Impl::eraseValue(world_->impl_->slots[q].touching, uint32_t(slot_));
         for (uint32_t p : s.touching) Physics2D::Impl::eraseValue(world_->impl_->slots[p].listedBy, uint32_t(slot_));
         s.listedBy.clear();
         s.touching.clear();

@@ -51,15 +51,17 @@ public:
     bool inWorld() const;
 
 protected:
-    Collider2D();
+    explicit Collider2D(bool circle);
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class Physics2D;
+    friend struct ColliderAccess;
     Physics2D* world_ = nullptr;
     int32_t slot_ = -1;  // index in the world's collider table while registered
     uint64_t serial_ = 0;
+    bool circle_;  // CircleCollider2D, else BoxCollider2D
 };
 
 /// A circle of `radius` local units around `offset`, scaled by the larger of the object's
@@ -67,12 +69,14 @@ private:
 class CircleCollider2D final : public Collider2D {
 public:
     float radius = 0.5f;
+    CircleCollider2D() : Collider2D(true) {}
 };
 
 /// A box of `size` local units centred on `offset`, turned and scaled with the object.
 class BoxCollider2D final : public Collider2D {
 public:
     Vec2 size{1, 1};
+    BoxCollider2D() : Collider2D(false) {}
 };
 
 /// Moves its object: a "Dynamic" body falls under the world's gravity times `gravityScale`

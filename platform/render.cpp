@@ -31,10 +31,10 @@ namespace gw {
 namespace {
 
 constexpr float kDefaultPixelsPerUnit = 100.0f;
-constexpr int kMaxRasterSide = 4096;           // largest texture we rasterise a sprite into
-constexpr int kMaxTextPx = 512;                // largest line height we render text at
-constexpr uint64_t kSpriteKeepFrames = 600;    // an unused sprite size is dropped after this
-constexpr uint64_t kTextKeepFrames = 300;      // an unused text texture is dropped after this
+constexpr int kMaxRasterSide = 4096;         // largest texture we rasterise a sprite into
+constexpr int kMaxTextPx = 512;              // largest line height we render text at
+constexpr uint64_t kSpriteKeepFrames = 600;  // an unused sprite size is dropped after this
+constexpr uint64_t kTextKeepFrames = 300;    // an unused text texture is dropped after this
 constexpr uint64_t kSweepEvery = 60;
 constexpr const char* kDefaultFont = "DejaVu Sans";
 
@@ -42,7 +42,8 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-template <class V> using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+template <class V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -59,23 +60,24 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 struct Raster {
     int step = 0;  // size step: rasterised at 2^(step/4) of the natural size
     SDL_Texture* tex = nullptr;
+    bool opaque = false;  // every pixel fully covered: drawn without blending when untinted
     uint64_t lastUsed = 0;
 };
 
 struct SpriteEntry {
     bool missing = false;
     bool vector = false;
-    std::vector<uint8_t> bytes;  // SVG source, kept to rasterise other sizes
+    std::vector<uint8_t> bytes;        // SVG source, kept to rasterise other sizes
     float naturalW = 0, naturalH = 0;  // pixels at the art's own size
-    Vec2 pivot{0.5f, 0.5f};           // normalised, origin bottom-left
+    Vec2 pivot{0.5f, 0.5f};            // normalised, origin bottom-left
     float pixelsPerUnit = kDefaultPixelsPerUnit;
     std::vector<Raster> rasters;
 };
 
 struct FontFace {
-    std::string file;             // system font file, or empty when `bytes` holds the font
-    std::vector<uint8_t> bytes;   // a font from data/fonts/
-    float heightPerPoint = 1.2f;  // TTF_FontHeight at size p is about p * heightPerPoint
+    std::string file;                                   // system font file, or empty when `bytes` holds the font
+    std::vector<uint8_t> bytes;                         // a font from data/fonts/
+    float heightPerPoint = 1.2f;                        // TTF_FontHeight at size p is about p * heightPerPoint
     std::vector<std::pair<uint32_t, TTF_Font*>> sized;  // key: point size << 8 | outline
 };
 
@@ -88,11 +90,11 @@ struct TextRaster {
 };
 
 struct DrawItem {
-    int group;        // 0 world, 1 under a canvas
+    int group;  // 0 world, 1 under a canvas
     int canvasOrder;
     float z;
     int order;
-    uint32_t seq;     // creation order of the object, then component order
+    uint32_t seq;  // creation order of the object, then component order
     Component* comp;
     bool text;
     Affine2 m;
@@ -113,7 +115,9 @@ struct Renderer::Impl {
     SDL_Surface* surface = nullptr;  // off-screen target
     bool videoInit = false, ttfInit = false;
     bool isFullscreen = false;
-    int w = 0, h = 0;
+    int w = 0, h = 0;    // drawing size in pixels
+    int lw = 0, lh = 0;  // engine.screen: window points, the pointer's coordinates
+    float density = 1;   // pixels per point (2 on many high-density screens)
     int maxTexture = kMaxRasterSide;
     Stats stats;
 
@@ -135,13 +139,32 @@ struct Renderer::Impl {
     void drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm, const SDL_Rect& clip);
     void drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
     SpriteEntry& sprite(const std::string& path);
-    SDL_Texture* raster(SpriteEntry& e, const std::string& path, float factor);
+    const Raster* raster(SpriteEntry& e, const std::string& path, float factor);
     FontFace* font(const std::string& name, bool bold);
     TTF_Font* sizedFont(FontFace& f, int pt, int outline);
     void sweep();
     bool savePng(const std::string& path, std::string& error);
     SDL_Texture* upload(SDL_Surface* s);
 };
+
+namespace {
+bool fullyOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    const Uint32 amask = s->format->Amask;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & amask) != amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+}  // namespace
 
 namespace {
 
@@ -258,12 +281,24 @@ void Renderer::setFullscreen(bool on) {
 }
 
 void Renderer::Impl::updateSize() {
-    int ow = opt.width, oh = opt.height;
-    if (window && SDL_GetRendererOutputSize(r, &ow, &oh) != 0) SDL_GetWindowSize(window, &ow, &oh);
+    int ow = opt.width, oh = opt.height, pw = opt.width, ph = opt.height;
+    if (window) {
+        SDL_GetWindowSize(window, &pw, &ph);
+        if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0) ow = pw, oh = ph;
+    }
     w = std::max(1, ow);
     h = std::max(1, oh);
-    engine.screen.width = w;
-    engine.screen.height = h;
+    lw = std::max(1, pw);
+    lh = std::max(1, ph);
+    // The scene is laid out in points, as the pointer reports them; a high-density screen
+    // draws it through a render scale, and art is rasterised at the density it is shown at.
+    const float d = float(w) / float(lw);
+    if (d != density) {
+        density = d;
+        SDL_RenderSetScale(r, d, float(h) / float(lh));
+    }
+    engine.screen.width = lw;
+    engine.screen.height = lh;
 }
 
 void Renderer::render(Engine& engine) {
@@ -339,7 +374,7 @@ void Renderer::Impl::drawFrame() {
     const Rect pr = cam->pixelRect(screen);
     const int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
     SDL_Rect vp{x0, y0, int(std::lround(pr.x + pr.w)) - x0, int(std::lround(pr.y + pr.h)) - y0};
-    const SDL_Rect whole{0, 0, w, h};
+    const SDL_Rect whole{0, 0, lw, lh};
     if (!SDL_IntersectRect(&vp, &whole, &vp)) {
         stats.drawn = 0;
         return;
@@ -404,8 +439,8 @@ void Renderer::Impl::collect() {
                 }
             }
             if (!visible) break;
-            items.push_back({group, canvasOrder, m.tz, s ? s->sortingOrder : t->sortingOrder, seq, c.get(), t != nullptr,
-                             m});
+            items.push_back(
+                {group, canvasOrder, m.tz, s ? s->sortingOrder : t->sortingOrder, seq, c.get(), t != nullptr, m});
         }
         seq += 8;
     }
@@ -428,18 +463,21 @@ void Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, con
     const SDL_FPoint p[4] = {sm.apply(it.m.apply({lx0, ly1, 0})), sm.apply(it.m.apply({lx1, ly1, 0})),
                              sm.apply(it.m.apply({lx1, ly0, 0})), sm.apply(it.m.apply({lx0, ly0, 0}))};
     if (!quadVisible(p, clip)) return;
-    const float factor = std::max(dist(p[0], p[1]) / e.naturalW, dist(p[0], p[3]) / e.naturalH);
+    const float factor = density * std::max(dist(p[0], p[1]) / e.naturalW, dist(p[0], p[3]) / e.naturalH);
     if (!(factor > 0.0f)) return;
-    SDL_Texture* tex = raster(e, s.sprite.path, factor);
-    if (!tex) return;
-    drawQuad(r, tex, p, toSdl(s.color), s.flipX, s.flipY);
+    const Raster* ra = raster(e, s.sprite.path, factor);
+    if (!ra) return;
+    const SDL_Color c = toSdl(s.color);
+    // Blending costs the software renderer most of its time; opaque art drawn untinted skips it.
+    SDL_SetTextureBlendMode(ra->tex, ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    drawQuad(r, ra->tex, p, c, s.flipX, s.flipY);
 }
 
 void Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip) {
     if (!ttfInit || !(t.fontSize > 0.0f)) return;
     // Line height on screen, from the label's own vertical axis.
     const float vx = sm.xx * it.m.c + sm.yx * it.m.d, vy = sm.xy * it.m.c + sm.yy * it.m.d;
-    const float px = t.fontSize * std::hypot(vx, vy);
+    const float px = density * t.fontSize * std::hypot(vx, vy);
     if (px < 2.0f) return;
     FontFace* face = font(t.font, t.bold);
     if (!face) return;
@@ -449,7 +487,7 @@ void Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap
     if (sizePx > 24) sizePx = int(std::lround(std::exp2(std::ceil(8.0f * std::log2(float(sizePx)) - 1e-3f) / 8.0f)));
     const int pt = std::max(1, int(std::lround(float(sizePx) / face->heightPerPoint)));
     const int outlinePx = t.outline.a > 0.0f ? std::max(1, int(std::lround(float(sizePx) / 14.0f))) : 0;
-    const int align = t.alignment == "left" ? TTF_WRAPPED_ALIGN_LEFT
+    const int align = t.alignment == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                       : t.alignment == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                : TTF_WRAPPED_ALIGN_CENTER;
 
@@ -498,7 +536,7 @@ void Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap
     const float wu = float(tr.w) * unit, hu = float(tr.h) * unit;
     const float lx0 = align == TTF_WRAPPED_ALIGN_LEFT ? 0.0f : align == TTF_WRAPPED_ALIGN_RIGHT ? -wu : -wu / 2;
     const float cx = lx0 + wu / 2;
-    auto quad = [&](float hw, float hh, SDL_FPoint (&p)[4]) {
+    auto quad = [&](float hw, float hh, SDL_FPoint(&p)[4]) {
         p[0] = sm.apply(it.m.apply({cx - hw, hh, 0}));
         p[1] = sm.apply(it.m.apply({cx + hw, hh, 0}));
         p[2] = sm.apply(it.m.apply({cx + hw, -hh, 0}));
@@ -555,7 +593,7 @@ SpriteEntry& Renderer::Impl::sprite(const std::string& path) {
         e.bytes = std::move(*bytes);
     } else {
         // A bitmap has one size only: keep it as the single raster.
-        e.rasters.push_back({0, upload(natural), stats.frames});
+        e.rasters.push_back({0, upload(natural), fullyOpaque(natural), stats.frames});
         ++stats.spriteRasters;
     }
     SDL_FreeSurface(natural);
@@ -585,11 +623,11 @@ SpriteEntry& Renderer::Impl::sprite(const std::string& path) {
     return e;
 }
 
-SDL_Texture* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, float factor) {
+const Raster* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, float factor) {
     if (!e.vector) {
         if (e.rasters.empty() || !e.rasters[0].tex) return nullptr;
         e.rasters[0].lastUsed = stats.frames;
-        return e.rasters[0].tex;
+        return &e.rasters[0];
     }
     // Size steps of a quarter octave, rounded up so that art is scaled down, never up.
     const float side = std::max(e.naturalW, e.naturalH);
@@ -599,7 +637,7 @@ SDL_Texture* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, flo
     for (auto& ra : e.rasters) {
         if (ra.step == step) {
             ra.lastUsed = stats.frames;
-            return ra.tex;
+            return &ra;
         }
     }
     const float scale = std::exp2(float(step) / 4.0f);
@@ -608,8 +646,10 @@ SDL_Texture* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, flo
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, tw, 0);
     SDL_RWclose(rw);
     SDL_Texture* tex = nullptr;
+    bool opaque = false;
     if (s) {
         tex = upload(s);
+        opaque = fullyOpaque(s);
         SDL_FreeSurface(s);
     }
     if (!tex) {
@@ -618,8 +658,8 @@ SDL_Texture* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, flo
         return nullptr;
     }
     ++stats.spriteRasters;
-    e.rasters.push_back({step, tex, stats.frames});
-    return tex;
+    e.rasters.push_back({step, tex, opaque, stats.frames});
+    return &e.rasters.back();
 }
 
 // ---- fonts ----

@@ -14,8 +14,8 @@ struct RenderOptions {
     enum class Mode { Window, Offscreen } mode = Mode::Window;
     int width = 1280, height = 720;  // window size in points, or the off-screen surface in pixels
     bool fullscreen = false;
-    std::string screenshotPath;      // empty: no screenshot
-    uint64_t screenshotFrame = 0;    // frame whose picture is saved; 0: at exit (saveScreenshot)
+    std::string screenshotPath;    // empty: no screenshot
+    uint64_t screenshotFrame = 0;  // frame whose picture is saved; 0: at exit (saveScreenshot)
 };
 
 /// The drawing system. Each frame it fills the main camera's viewport with the camera's
@@ -40,7 +40,7 @@ public:
 
     /// Colour of one pixel of the last frame drawn (alpha 1), black outside the picture.
     Color readPixel(int x, int y) const;
-    int width() const;   // drawing size in pixels
+    int width() const;  // drawing size in pixels
     int height() const;
     void setFullscreen(bool on);
     bool fullscreen() const;

@@ -57,7 +57,9 @@ void Waves_Creator_Controller::Update() {
         }
         if (wavesIndex < 0) playing = false;
     }
-    if (wavesIndex < 0 && !playing && !end && engine().countWithTag("Respawn") == 0) end = true;
+    // The field counts as clear only once the last wave has put out all its enemies too.
+    const bool stillComing = level && level->waveCount > 0 && !level->Finish;
+    if (wavesIndex < 0 && !playing && !end && !stillComing && engine().countWithTag("Respawn") == 0) end = true;
     if (end && !sw) {
         sw = true;
         schedule("FinishScene", 3.0f);

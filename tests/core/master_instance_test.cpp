@@ -20,6 +20,7 @@ class LevelController : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(scene.load("test/level_core"), "");
+        holder = scene.spawn("holder");
         scene.step();  // set-up: the starting money is added
     }
     Quorlin::Master_Instance& level() { return support::levelController(scene); }
@@ -32,7 +33,7 @@ protected:
     }
 
     support::TestScene scene;
-    gw::ObjectRef holder = scene.spawn("holder");
+    gw::ObjectRef holder;
 };
 
 TEST_F(LevelController, MoneyLivesOnlyInTheLabel) {
@@ -94,20 +95,19 @@ TEST_F(LevelController, WaveCreatesItsEnemiesOneSecondApartWithRunningNames) {
     ASSERT_TRUE(scene.find("Enemy0"));
     EXPECT_FALSE(scene.find("Enemy1"));
     scene.advance(1.0f);
-    ASSERT_TRUE(scene.find("Enemy1"));
-    scene.advance(1.0f);
-    ASSERT_TRUE(scene.find("Enemy2"));
-    EXPECT_FALSE(level().wavePlaying);
-
     gw::ObjectRef e1 = scene.find("Enemy1");
+    ASSERT_TRUE(e1);
     EXPECT_EQ(e1->transform.parent(), scene.find("Instance_Point").get());
+    EXPECT_TRUE(e1->compareTag("Respawn"));
     EXPECT_EQ(e1->getComponent<Quorlin::Enemies_Controller>()->type, "enemy2");
     EXPECT_EQ(e1->getComponent<Quorlin::Enemies_Controller>()->life, 9);
     const auto* follower = e1->getComponent<Quorlin::PathFollower>();
     EXPECT_EQ(follower->speed, 2.0f);
     ASSERT_EQ(follower->path.size(), 2u);
     EXPECT_EQ(follower->path[0]->name(), "s0");
-    EXPECT_EQ(e1->compareTag("Respawn"), true);
+    scene.advance(1.0f);
+    ASSERT_TRUE(scene.find("Enemy2"));
+    EXPECT_FALSE(level().wavePlaying);
 
     level().createWave(list, 2);
     scene.advance(1.1f);
@@ -133,8 +133,8 @@ TEST_F(LevelController, EnemyStartsOnItsFirstWaypointWithTheLifeItWasGiven) {
 // A new wave drops what is left of the old one; the creation already scheduled makes the
 // new wave's first enemy.
 TEST_F(LevelController, CreateWaveDuringAWaveDropsTheRestOfTheOldOne) {
-    auto list = waveList({{{"enemy1", 1, 5, "r"}, {"enemy1", 1, 5, "r"}, {"enemy1", 1, 5, "r"}},
-                          {{"enemy2", 1, 5, "s"}, {"enemy2", 1, 5, "s"}}});
+    auto list = waveList({{{"enemy1", 0, 5, "r"}, {"enemy1", 0, 5, "r"}, {"enemy1", 0, 5, "r"}},
+                          {{"enemy2", 0, 5, "s"}, {"enemy2", 0, 5, "s"}}});
     level().createWave(list, 1);
     scene.advance(1.5f);  // Enemy0 (enemy1) is out, the next creation is scheduled
     level().createWave(list, 2);
@@ -144,6 +144,7 @@ TEST_F(LevelController, CreateWaveDuringAWaveDropsTheRestOfTheOldOne) {
         (e->getComponent<Quorlin::Enemies_Controller>()->type == "enemy1" ? enemy1 : enemy2)++;
     EXPECT_EQ(enemy1, 1);
     EXPECT_EQ(enemy2, 2);
+    ASSERT_TRUE(scene.find("Enemy1"));
     EXPECT_EQ(scene.find("Enemy1")->getComponent<Quorlin::Enemies_Controller>()->type, "enemy2");
     EXPECT_EQ(level().waveCount, 0);
 }
@@ -151,11 +152,11 @@ TEST_F(LevelController, CreateWaveDuringAWaveDropsTheRestOfTheOldOne) {
 // Wave data a player can type in the editor: each bad entry logs one line naming the wave and
 // the entry, is skipped, and the rest of the wave comes out with unbroken names.
 TEST_F(LevelController, BadWaveEntriesAreSkippedAndTheWaveGoesOn) {
-    auto list = waveList({{{"enemy1", 1, 5, "r"},
-                           {"goblin", 1, 5, "r"},
-                           {"enemy1", 1, 5, "no_road"},
-                           {"StopTime", 1, 5, "r"},
-                           {"enemy2", 1, 5, "s"}}});
+    auto list = waveList({{{"enemy1", 0, 5, "r"},
+                           {"goblin", 0, 5, "r"},
+                           {"enemy1", 0, 5, "no_road"},
+                           {"StopTime", 0, 5, "r"},
+                           {"enemy2", 0, 5, "s"}}});
     auto* w = list[1]->getComponent<Quorlin::waves>();
     w->enemyList.push_back("enemy1");  // no speed, life or road for this one
     gw::Log::clear();

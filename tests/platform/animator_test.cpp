@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "tests/support/test_scene.h"
@@ -250,6 +251,16 @@ TEST_F(AnimatorTest, BadControllersAreLoggedOnceAndLeaveTheAnimatorStill) {
     }
 }
 
+TEST_F(AnimatorTest, EveryGameControllerLoads) {
+    gw::Assets& assets = scene.engine().assets();
+    const auto files = assets.list("animations", ".json");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files) {
+        if (f.rfind("animations/test/", 0) == 0) continue;  // the broken ones are on purpose
+        EXPECT_EQ(gw::checkAnimatorController(assets, f.substr(std::string("animations/").size())), "");
+    }
+}
+
 TEST_F(AnimatorTest, MissingTargetChildIsLoggedAndTheRestStillPlays) {
     gw::Log::clear();
     Animator& a = animated("test/curves");  // "Bob" animates the child "body", absent here
@@ -275,6 +286,11 @@ TEST_F(AnimatorTest, UnknownNamesAreLoggedOncePerNameAndIgnored) {
     EXPECT_EQ(a.currentStateName(), "Idle");
     EXPECT_FALSE(a.hasParameter("run"));
     EXPECT_TRUE(a.hasParameter("dead"));
+
+    gw::Ref<Animator> none;  // calls through an empty handle reach a still stand-in
+    none->SetBool("walk", true);
+    none->Play("Walk");
+    EXPECT_EQ(none->currentStateName(), "");
 }
 
 TEST_F(AnimatorTest, DumpShowsBoolsAndCurrentStates) {

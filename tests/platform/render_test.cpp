@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -28,6 +30,17 @@ constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ") wanted ("
                                          << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+/// Width and height from a PNG file's header (signature, then the IHDR chunk); -1 when unreadable.
+std::pair<int, int> pngSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) ||
+        std::string(reinterpret_cast<char*>(head + 1), 3) != "PNG")
+        return {-1, -1};
+    auto word = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    return {word(16), word(20)};
 }
 
 /// A scene seen by an off-screen renderer; at 384x216 one world unit is 20 pixels.
@@ -146,7 +159,8 @@ TEST_F(Drawing, ParentScaleAndPositionCarryToChildren) {
     open();
     ObjectRef parent = scene.spawn("parent", {3, 2, 0});
     parent->transform.setLocalScale({2, 2, 1});
-    ObjectRef child = scene.spawn("child", {1, 0, 0}, parent);
+    ObjectRef child = scene.spawn("child", {}, parent);
+    child->transform.setLocalPosition({1, 0, 0});
     scene.add<gw::SpriteRenderer>(child).sprite = "test/red.svg";
     scene.step();
     // Child at world (5, 2), two units wide.
@@ -309,17 +323,19 @@ TEST_F(Drawing, ScreenshotIsAPngOfTheDrawingSize) {
     ASSERT_TRUE(renderer->saveScreenshot(atExit, error)) << error;
     for (const std::string& file : {atFrame, atExit}) {
         SCOPED_TRACE(file);
-        // PNG signature, then the IHDR chunk with width and height as big-endian words.
-        std::ifstream in(file, std::ios::binary);
-        unsigned char head[24] = {};
-        ASSERT_TRUE(in.read(reinterpret_cast<char*>(head), sizeof head));
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
-        auto word = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
-        EXPECT_EQ(word(16), 200);
-        EXPECT_EQ(word(20), 120);
-        in.close();
+        EXPECT_EQ(pngSize(file), std::make_pair(200, 120));
         std::remove(file.c_str());
     }
+}
+
+TEST(Runner, ScreenshotFlagWritesAPngOfTheOffscreenSize) {
+    const std::string file = ::testing::TempDir() + "gw_runner_shot.png";
+    std::remove(file.c_str());
+    const std::string cmd = std::string(GW_RUNNER) + " --scene test/drawing --offscreen 320x180 --frames 2 --dt 0.02" +
+                            " --screenshot " + file + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_EQ(pngSize(file), std::make_pair(320, 180));
+    std::remove(file.c_str());
 }
 
 TEST(RendererCreate, RefusesAnImpossibleSize) {
