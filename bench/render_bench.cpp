@@ -7,7 +7,7 @@
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "platform/sprite.h"
-#include "tests/support/test_scene.h"
+#include "support/test_scene.h"
 
 namespace {
 

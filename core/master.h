@@ -25,6 +25,19 @@ public:
     /// of `parent_` and makes it a child of `parent_`.
     static void Instantiate_Progressbar(float time_, gw::ObjectRef parent_);
 
+    // The tower interface (core/master_interface.cpp). Transforms are passed as their objects.
+    /// Opens "Interface/" + `interfacename` as the child "Interface" of `parent_`, at the x and y
+    /// of `pos` and depth y - 3, closing any other; nothing while the exit panel is shown.
+    static void showInterface(std::string_view interfacename, gw::ObjectRef parent_, gw::ObjectRef pos);
+    /// Closes the open "Interface" and gives its owner back its click area (and hides its range).
+    static void other_Interfaces_off(gw::Engine& engine);
+    /// Shows (true) or removes (false) the hand cursor "hand"; nothing while the exit panel is shown.
+    static void showHand(gw::Engine& engine, bool value);
+    /// Removes `tower` and puts a construction site where it was built.
+    static void sellTower(gw::ObjectRef tower);
+    /// Creates the construction site "CP" from "CP/CP" 0.1 below `pos` (x and depth kept).
+    static void Instantiate_CP(gw::ObjectRef pos);
+
 private:
     static gw::Routine ReturnEffect(gw::ObjectRef go);
 };

@@ -7,6 +7,10 @@
 
 namespace Quorlin {
 
+namespace {
+constexpr float kRounding = 1e-5f;  // seconds; a thousandth of the bars' 0.01 s step
+}
+
 CustomFixedUpdate::CustomFixedUpdate(float aFixedDeltaTime, std::function<void()> aFixecUpdateCallback)
     : m_FixedDeltaTime(aFixedDeltaTime), m_FixedUpdate(std::move(aFixecUpdateCallback)) {
     if (!(m_FixedDeltaTime > 0.0f)) FixedDeltaTime(aFixedDeltaTime);
@@ -24,7 +28,9 @@ void CustomFixedUpdate::FixedDeltaTime(float seconds) {
 bool CustomFixedUpdate::Update(float aDeltaTime) {
     m_Timeout.restart();
     m_ReferenceTime += aDeltaTime;
-    while (m_FixedTime < m_ReferenceTime) {
+    // A step is due once the fed time is ahead by more than rounding: five 0.01 s steps in
+    // single precision add up to a hair under 0.05, which must not make a 0.05 s frame run six.
+    while (m_ReferenceTime - m_FixedTime > kRounding) {
         m_FixedTime += m_FixedDeltaTime;
         if (m_FixedUpdate) m_FixedUpdate();
         if (double(m_Timeout.elapsedMilliseconds()) / 1000.0 > m_MaxAllowedTimestep) return false;

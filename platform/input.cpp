@@ -25,7 +25,8 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-template <class V> using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+template <class V>
+using NameMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
 /// Key names are SDL's scancode names ("Escape", "Return", "Space", "A"), any case.
 int scancodeOf(std::string_view name) {
@@ -183,6 +184,7 @@ struct Input::Impl {
     Engine* engine = nullptr;  // the engine that runs this system (set at the first sampling)
     Ref<Collider2D> hovered, pressed;
     std::vector<Ref<Component>> targets;
+    std::vector<Collider2D*> underPointer;
 
     mutable NameMap<int> keyCache;
     mutable std::unordered_set<std::string> warned;
@@ -214,7 +216,8 @@ struct Input::Impl {
         return sc == SDL_SCANCODE_UNKNOWN ? nullptr : &keys[size_t(sc)];
     }
 
-    template <class F> bool button(std::string_view name, F test) const {
+    template <class F>
+    bool button(std::string_view name, F test) const {
         auto it = buttons.find(name);
         if (it == buttons.end()) {
             warnOnce("Input: no virtual button '" + std::string(name) + "'; add it to data/input.json");
@@ -230,15 +233,17 @@ struct Input::Impl {
         buttonsLoaded = true;
         Assets& assets = e.assets();
         if (!assets.exists("input.json")) {
-            Log::warning("input.json is missing; using the default buttons Jump (Space), Submit (Return), "
-                         "Cancel (Escape)");
+            Log::warning(
+                "input.json is missing; using the default buttons Jump (Space), Submit (Return), "
+                "Cancel (Escape)");
             return;
         }
         std::string error;
         const Json* j = assets.json("input.json", error);
         if (!j || !j->is_object() || !j->contains("buttons") || !(*j)["buttons"].is_object()) {
-            Log::error("input.json: " + (j ? std::string("expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
-                       "; using the default buttons");
+            Log::error(
+                "input.json: " + (j ? std::string("expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
+                "; using the default buttons");
             return;
         }
         buttons.clear();
@@ -252,7 +257,9 @@ struct Input::Impl {
             for (const Json& k : it.value()) {
                 const int sc = k.is_string() ? scancodeOf(k.get<std::string>()) : SDL_SCANCODE_UNKNOWN;
                 if (sc == SDL_SCANCODE_UNKNOWN)
-                    Log::error("input.json: button '" + it.key() + "': " + (k.is_string() ? "unknown key '" + k.get<std::string>() + "'" : std::string("a key name must be a text")));
+                    Log::error("input.json: button '" + it.key() + "': " +
+                               (k.is_string() ? "unknown key '" + k.get<std::string>() + "'"
+                                              : std::string("a key name must be a text")));
                 else
                     codes.push_back(sc);
             }
@@ -388,7 +395,8 @@ struct Input::Impl {
         const int ignoreRaycast = e.layerIndex("Ignore Raycast");
         Collider2D* best = nullptr;
         float bestZ = 0;
-        for (Collider2D* c : physics->overlapPointAll(p.xy())) {
+        physics->overlapPointAll(p.xy(), underPointer);
+        for (Collider2D* c : underPointer) {
             const GameObject& go = c->gameObject();
             if (go.layer() == ignoreRaycast || hiddenByCanvas(go)) continue;
             const float z = go.transform.position().z;

@@ -43,7 +43,6 @@ struct WorldShape {
     float r = 0;     // circle radius
     float hx = 0, hy = 0;
     b2Rot q;  // box orientation
-    b2AABB aabb;
 };
 
 bool pointInShape(const WorldShape& s, b2Vec2 p) {
@@ -82,7 +81,7 @@ bool shapesMeet(const WorldShape& a, const WorldShape& b) {
 enum class ShapeError { None, Size, Transform };
 
 /// Computes a collider's world shape from its object's transform as it stands now.
-ShapeError computeShape(const Collider2D& col, WorldShape& out) {
+ShapeError computeShape(const Collider2D& col, WorldShape& out, b2AABB* aabb = nullptr) {
     const Affine2 m = col.gameObject().transform.worldMatrix();
     const Vec2 o = col.offset;
     out.c.Set(m.a * o.x + m.c * o.y + m.tx, m.b * o.x + m.d * o.y + m.ty);
@@ -93,8 +92,10 @@ ShapeError computeShape(const Collider2D& col, WorldShape& out) {
         out.kind = WorldShape::Circle;
         out.r = circle->radius * std::max(sx, sy);
         if (!finite(out.r) || !finite(out.c.x) || !finite(out.c.y)) return ShapeError::Transform;
-        out.aabb.lowerBound.Set(out.c.x - out.r, out.c.y - out.r);
-        out.aabb.upperBound.Set(out.c.x + out.r, out.c.y + out.r);
+        if (aabb) {
+            aabb->lowerBound.Set(out.c.x - out.r, out.c.y - out.r);
+            aabb->upperBound.Set(out.c.x + out.r, out.c.y + out.r);
+        }
         return ShapeError::None;
     }
     const auto* box = static_cast<const BoxCollider2D*>(&col);
@@ -118,8 +119,10 @@ ShapeError computeShape(const Collider2D& col, WorldShape& out) {
         return ShapeError::Transform;
     const float ex = std::fabs(out.q.c) * out.hx + std::fabs(out.q.s) * out.hy;
     const float ey = std::fabs(out.q.s) * out.hx + std::fabs(out.q.c) * out.hy;
-    out.aabb.lowerBound.Set(out.c.x - ex, out.c.y - ey);
-    out.aabb.upperBound.Set(out.c.x + ex, out.c.y + ey);
+    if (aabb) {
+        aabb->lowerBound.Set(out.c.x - ex, out.c.y - ey);
+        aabb->upperBound.Set(out.c.x + ex, out.c.y + ey);
+    }
     return ShapeError::None;
 }
 
@@ -147,39 +150,59 @@ Rigidbody2D* findBody(const GameObject& go) {
 // ---------------------------------------------------------------------------------------------
 
 struct Physics2D::Impl {
+    /// What the pair pass reads of each collider, kept apart and dense for the cache.
+    struct alignas(64) Hot {
+        WorldShape shape;
+        b2AABB fat;      // the broad phase's enlarged box around the shape
+        ObjectRef body;  // object of the attached body: colliders of one body never meet
+        uint8_t layer = 0;
+        bool trigger = false;
+        bool inTree = false;
+    };
+    /// An entry of a slot's pair list: the pair and the collider at its other end.
+    struct Link {
+        uint32_t pair, other;
+    };
     struct Slot {
         Collider2D* collider = nullptr;  // null: free slot
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
-        ObjectRef bodyObject;  // object of the attached body, cached for pair filtering
-        int32_t proxy = -1;    // id in trees[layer][trigger], -1 while out of the broad phase
-        int layer = 0;
-        bool trigger = false;
+        int32_t proxy = -1;  // id in trees[layer][trigger], -1 while out of the broad phase
         bool badLogged = false;
-        uint64_t mark = 0;  // scratch for comparing partner lists
-        WorldShape shape;
-        std::vector<uint32_t> touching;  // partners found by this slot's queries
-        std::vector<uint32_t> listedBy;  // slots whose `touching` holds this one
+        bool moved = false;       // its enlarged box changed: look for new pairs
+        uint64_t mark = 0;        // scratch: partner of the collider looking for pairs
+        std::vector<Link> pairs;  // the candidate pairs it is in
+    };
+    /// Two colliders whose enlarged boxes overlap and that may meet; `touching` once the
+    /// shapes overlap. Kept from step to step, so only moved colliders look for new ones.
+    struct Pair {
+        uint32_t a = 0, b = 0;    // a is the trigger side (the lower slot when both are)
+        uint32_t ia = 0, ib = 0;  // positions in slots[a].pairs and slots[b].pairs
+        bool touching = false;
+        bool live = false;
+    };
+    struct Change {
+        uint32_t a, b;
+        bool enter;
     };
     struct Event {
         bool enter;
         Ref<Collider2D> a, b;
     };
 
-    /// Collects the partners of one trigger from one tree.
-    struct PairQuery {
+    /// Finds new candidate pairs of one moved collider in one tree.
+    struct CandidateQuery {
         Impl* w;
         const b2DynamicTree* tree;
         uint32_t self;
-        bool sameTree;  // triggers of the trigger's own layer: each pair is found from both sides
         bool QueryCallback(int32 proxyId) {
             const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            if (sameTree && j <= self) return true;  // the lower slot keeps the pair
-            const Slot& s = w->slots[self];
-            const Slot& o = w->slots[j];
-            if (o.object == s.object) return true;
-            if (s.bodyObject && s.bodyObject == o.bodyObject) return true;
-            if (shapesMeet(s.shape, o.shape)) w->scratch.push_back(j);
+            Slot& o = w->slots[j];
+            if (j == self || o.mark == w->epoch || o.object == w->slots[self].object) return true;
+            const ObjectRef& body = w->hot[self].body;
+            if (body && body == w->hot[j].body) return true;
+            o.mark = w->epoch;
+            w->addPair(self, j);
             return true;
         }
     };
@@ -191,40 +214,49 @@ struct Physics2D::Impl {
         std::vector<uint32_t>* out;
         bool QueryCallback(int32 proxyId) {
             const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            if (!probe || shapesMeet(*probe, w->slots[j].shape)) out->push_back(j);
+            if (!probe || shapesMeet(*probe, w->hot[j].shape)) out->push_back(j);
             return true;
         }
     };
 
-    // Per layer, one tree of solid colliders and one of triggers: a trigger looks for solids on
-    // every layer it meets, and for triggers only on its own layer and the layers above it, so
-    // that a pair of triggers is looked up from one side only.
+    // Per layer, one tree of solid colliders and one of triggers: a moved solid only looks
+    // among triggers, since two solids never meet.
     b2DynamicTree trees[32][2];
     int treeCount[32][2] = {};
-    uint64_t epoch = 0;
-    std::vector<uint32_t> began, ended;
     std::vector<Slot> slots;
+    std::vector<Hot> hot;
     std::vector<uint32_t> freeSlots;
+    std::vector<Pair> pairs;
+    std::vector<uint32_t> freePairs;
+    uint64_t epoch = 0;
+    uint32_t stepsSinceCompact = 0;
+    std::vector<Change> changes;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Event> pending;
-    std::vector<uint32_t> scratch;
     std::vector<Ref<Component>> targets;
+    mutable std::vector<uint32_t> pointScratch;
     bool delivering = false;
 
-    void leaveTree(Slot& s, size_t& inTree) {
+    void leaveTree(uint32_t i, size_t& inTree) {
+        Slot& s = slots[i];
         if (s.proxy < 0) return;
-        trees[s.layer][s.trigger].DestroyProxy(s.proxy);
-        --treeCount[s.layer][s.trigger];
+        Hot& h = hot[i];
+        trees[h.layer][h.trigger].DestroyProxy(s.proxy);
+        --treeCount[h.layer][h.trigger];
         --inTree;
         s.proxy = -1;
+        h.inTree = false;
     }
 
     /// Brings one slot's shape, layer and broad-phase entry up to its transform and fields.
+    /// Its pairs are checked again by the next pair pass.
     void sync(uint32_t i, size_t& inTree) {
         Slot& s = slots[i];
+        Hot& h = hot[i];
         const Collider2D& c = *s.collider;
         WorldShape ws;
-        const ShapeError err = computeShape(c, ws);
+        b2AABB aabb;
+        const ShapeError err = computeShape(c, ws, &aabb);
         if (err != ShapeError::None) {
             if (!s.badLogged) {
                 s.badLogged = true;
@@ -237,69 +269,112 @@ struct Physics2D::Impl {
                                "': the object's position or scale is not finite; the collider stays out of the "
                                "physics world until it is");
             }
-            leaveTree(s, inTree);
+            leaveTree(i, inTree);
             return;
         }
         s.badLogged = false;
         const int layer = physicsLayer(s.object->layer());
-        if (s.proxy >= 0 && (layer != s.layer || c.isTrigger != s.trigger)) leaveTree(s, inTree);
+        if (s.proxy >= 0 && (layer != h.layer || c.isTrigger != h.trigger)) leaveTree(i, inTree);
+        b2DynamicTree* tree;
         if (s.proxy < 0) {
-            s.layer = layer;
-            s.trigger = c.isTrigger;
-            s.proxy = trees[layer][s.trigger].CreateProxy(ws.aabb, reinterpret_cast<void*>(uintptr_t(i)));
-            ++treeCount[layer][s.trigger];
+            h.layer = uint8_t(layer);
+            h.trigger = c.isTrigger;
+            tree = &trees[layer][h.trigger];
+            s.proxy = tree->CreateProxy(aabb, reinterpret_cast<void*>(uintptr_t(i)));
+            ++treeCount[layer][h.trigger];
             ++inTree;
+            h.inTree = true;
+            s.moved = true;
         } else {
-            trees[layer][s.trigger].MoveProxy(s.proxy, ws.aabb, ws.c - s.shape.c);
+            tree = &trees[layer][h.trigger];
+            if (tree->MoveProxy(s.proxy, aabb, ws.c - h.shape.c)) s.moved = true;
         }
-        s.shape = ws;
+        h.shape = ws;
+        h.fat = tree->GetFatAABB(s.proxy);
     }
 
     void refreshBody(uint32_t i) {
         Rigidbody2D* b = findBody(*slots[i].object);
-        slots[i].bodyObject = b ? b->object() : ObjectRef();
+        hot[i].body = b ? b->object() : ObjectRef();
+        slots[i].moved = true;  // colliders that no longer share a body may now meet
     }
 
-    static void eraseValue(std::vector<uint32_t>& v, uint32_t x) {
-        auto it = std::find(v.begin(), v.end(), x);
-        if (it != v.end()) {
-            *it = v.back();
-            v.pop_back();
+    int64_t findPair(uint32_t x, uint32_t y) const {
+        const bool xShorter = slots[x].pairs.size() <= slots[y].pairs.size();
+        const uint32_t from = xShorter ? x : y, to = xShorter ? y : x;
+        for (const Link& l : slots[from].pairs)
+            if (l.other == to) return l.pair;
+        return -1;
+    }
+
+    void addPair(uint32_t x, uint32_t y) {
+        uint32_t a = x, b = y;
+        if (hot[x].trigger == hot[y].trigger ? y < x : hot[y].trigger) std::swap(a, b);
+        uint32_t id;
+        if (!freePairs.empty()) {
+            id = freePairs.back();
+            freePairs.pop_back();
+        } else {
+            id = uint32_t(pairs.size());
+            pairs.emplace_back();
+        }
+        Pair& p = pairs[id];
+        p = Pair{a, b, uint32_t(slots[a].pairs.size()), uint32_t(slots[b].pairs.size()), false, true};
+        slots[a].pairs.push_back({id, b});
+        slots[b].pairs.push_back({id, a});
+    }
+
+    void unlinkFrom(uint32_t slot, uint32_t pos) {
+        auto& list = slots[slot].pairs;
+        const Link last = list.back();
+        list[pos] = last;
+        list.pop_back();
+        if (pos < list.size()) {
+            Pair& m = pairs[last.pair];
+            (m.a == slot ? m.ia : m.ib) = pos;
         }
     }
 
-    /// Compares the partners a slot found this step with those it had; queues exits, then
-    /// enters, each in slot order so that runs replay alike.
-    void diff(uint32_t i) {
-        Slot& s = slots[i];
-        const uint64_t had = ++epoch, kept = ++epoch;
-        for (uint32_t p : s.touching) slots[p].mark = had;
-        began.clear();
-        ended.clear();
-        for (uint32_t q : scratch) {
-            if (slots[q].mark == had)
-                slots[q].mark = kept;
-            else
-                began.push_back(q);
-        }
-        for (uint32_t p : s.touching)
-            if (slots[p].mark == had) ended.push_back(p);
-        std::sort(began.begin(), began.end());
-        std::sort(ended.begin(), ended.end());
-        for (uint32_t p : ended) {
-            eraseValue(slots[p].listedBy, i);
-            pending.push_back({false, s.ref, slots[p].ref});
-        }
-        for (uint32_t q : began) {
-            slots[q].listedBy.push_back(i);
-            pending.push_back({true, s.ref, slots[q].ref});
-        }
-        s.touching.assign(scratch.begin(), scratch.end());
+    void dropPair(uint32_t id) {
+        Pair& p = pairs[id];
+        unlinkFrom(p.a, p.ia);
+        unlinkFrom(p.b, p.ib);
+        p.live = false;
+        freePairs.push_back(id);
     }
 
-    bool passes(const GameObject* go) const {
-        return go && go->live() && !go->destroying() && go->activeInHierarchy();
+    /// Rebuilds the pair table in the order of its second collider (and without holes), so
+    /// that the pair pass reads the colliders' data nearly in order.
+    void compactPairs() {
+        std::vector<Pair> ordered;
+        ordered.reserve(pairs.size() - freePairs.size());
+        for (uint32_t i = 0; i < slots.size(); ++i)
+            for (const Link& l : slots[i].pairs)
+                if (pairs[l.pair].b == i) ordered.push_back(pairs[l.pair]);
+        for (Slot& s : slots) s.pairs.clear();
+        pairs.swap(ordered);
+        freePairs.clear();
+        for (uint32_t id = 0; id < pairs.size(); ++id) {
+            Pair& p = pairs[id];
+            p.ia = uint32_t(slots[p.a].pairs.size());
+            p.ib = uint32_t(slots[p.b].pairs.size());
+            slots[p.a].pairs.push_back({id, p.b});
+            slots[p.b].pairs.push_back({id, p.a});
+        }
     }
+
+    /// Ends every pair of a slot; queues exits for those touching when `report`.
+    void dropPairsOf(uint32_t i, bool report) {
+        auto& list = slots[i].pairs;
+        while (!list.empty()) {
+            const uint32_t id = list.back().pair;
+            const Pair& p = pairs[id];
+            if (report && p.touching) pending.push_back({false, slots[p.a].ref, slots[p.b].ref});
+            dropPair(id);
+        }
+    }
+
+    bool passes(const GameObject* go) const { return go && go->live() && !go->destroying() && go->activeInHierarchy(); }
 
     /// Hands one side of a contact event to every component of the collider's object and of
     /// its body's object, over a snapshot of handles so that callbacks may change anything.
@@ -375,12 +450,17 @@ void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
                    std::to_string(b));
         return;
     }
+    if (getIgnoreLayerCollision(a, b) == ignore) return;
     if (ignore) {
         ignore_[a] |= 1u << b;
         ignore_[b] |= 1u << a;
     } else {
         ignore_[a] &= ~(1u << b);
         ignore_[b] &= ~(1u << a);
+        // Pairs between the two layers were never kept: let their colliders look again.
+        Impl& w = *impl_;
+        for (uint32_t i = 0; i < w.slots.size(); ++i)
+            if (w.slots[i].collider && (w.hot[i].layer == a || w.hot[i].layer == b)) w.slots[i].moved = true;
     }
 }
 
@@ -399,6 +479,7 @@ void Physics2D::add(Collider2D& c) {
     } else {
         i = uint32_t(w.slots.size());
         w.slots.emplace_back();
+        w.hot.emplace_back();
     }
     Impl::Slot& s = w.slots[i];
     s.collider = &c;
@@ -406,37 +487,33 @@ void Physics2D::add(Collider2D& c) {
     s.ref = Ref<Collider2D>(&c);
     s.proxy = -1;
     s.badLogged = false;
-    s.touching.clear();
-    s.listedBy.clear();
+    s.pairs.clear();
+    w.hot[i] = Impl::Hot{};
     c.slot_ = int32_t(i);
     c.world_ = this;
     w.refreshBody(i);
     w.sync(i, inTree_);
 }
 
-void Physics2D::remove(Collider2D& c) {
-    if (c.slot_ < 0 || c.world_ != this) return;
+void Physics2D::forget(Collider2D& c, bool report) {
     Impl& w = *impl_;
     const auto i = uint32_t(c.slot_);
+    w.dropPairsOf(i, report);
+    w.leaveTree(i, inTree_);
     Impl::Slot& s = w.slots[i];
-    for (uint32_t q : s.listedBy) {
-        Impl::eraseValue(w.slots[q].touching, i);
-        w.pending.push_back({false, w.slots[q].ref, s.ref});
-    }
-    for (uint32_t p : s.touching) {
-        Impl::eraseValue(w.slots[p].listedBy, i);
-        w.pending.push_back({false, s.ref, w.slots[p].ref});
-    }
-    s.listedBy.clear();
-    s.touching.clear();
-    w.leaveTree(s, inTree_);
     s.collider = nullptr;
     s.object = nullptr;
     s.ref = {};
-    s.bodyObject = {};
+    s.moved = false;
+    w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
     c.slot_ = -1;
     c.world_ = nullptr;
+}
+
+void Physics2D::remove(Collider2D& c) {
+    if (c.slot_ < 0 || c.world_ != this) return;
+    forget(c, true);
     // Outside the step's hand-out the exits go now, while the leaving collider still exists;
     // inside it they queue behind the events already waiting.
     deliverPending();
@@ -522,27 +599,60 @@ void Physics2D::physicsStep(Engine& engine) {
 
     syncTransforms();
 
-    // Each trigger in the broad phase asks the trees of the layers it meets.
+    // New candidate pairs: only colliders whose enlarged box changed can have any.
     for (uint32_t i = 0; i < w.slots.size(); ++i) {
         Impl::Slot& s = w.slots[i];
-        if (!s.collider) continue;
-        w.scratch.clear();
-        if (s.proxy >= 0 && s.trigger) {
-            for (int layer = 0; layer < 32; ++layer) {
-                if ((ignore_[s.layer] >> layer) & 1u) continue;
-                if (w.treeCount[layer][0] > 0) {
-                    Impl::PairQuery q{&w, &w.trees[layer][0], i, false};
-                    w.trees[layer][0].Query(&q, s.shape.aabb);
-                }
-                if (layer >= s.layer && w.treeCount[layer][1] > 0) {
-                    Impl::PairQuery q{&w, &w.trees[layer][1], i, layer == s.layer};
-                    w.trees[layer][1].Query(&q, s.shape.aabb);
-                }
+        if (!s.collider || !s.moved) continue;
+        s.moved = false;
+        const Impl::Hot& h = w.hot[i];
+        if (!h.inTree) continue;
+        const b2AABB box = h.fat;
+        ++w.epoch;  // partners it has already are marked and skipped
+        for (const Impl::Link& l : s.pairs) w.slots[l.other].mark = w.epoch;
+        for (int layer = 0; layer < 32; ++layer) {
+            if ((ignore_[h.layer] >> layer) & 1u) continue;
+            for (int kind = h.trigger ? 0 : 1; kind < 2; ++kind) {
+                if (w.treeCount[layer][kind] == 0) continue;
+                Impl::CandidateQuery q{&w, &w.trees[layer][kind], i};
+                w.trees[layer][kind].Query(&q, box);
             }
         }
-        if (w.scratch.empty() && s.touching.empty()) continue;
-        w.diff(i);
     }
+
+    if (++w.stepsSinceCompact >= 32) {
+        w.stepsSinceCompact = 0;
+        w.compactPairs();
+    }
+
+    // Every candidate pair: still a candidate, and do the shapes overlap?
+    w.changes.clear();
+    for (uint32_t id = 0; id < w.pairs.size(); ++id) {
+        Impl::Pair& p = w.pairs[id];
+        if (!p.live) continue;
+        const Impl::Hot& a = w.hot[p.a];
+        const Impl::Hot& b = w.hot[p.b];
+        const bool candidate = a.inTree && b.inTree && (a.trigger || b.trigger) &&
+                               !((ignore_[a.layer] >> b.layer) & 1u) && b2TestOverlap(a.fat, b.fat) &&
+                               !(a.body && a.body == b.body);
+        if (!candidate) {
+            if (p.touching) w.changes.push_back({p.a, p.b, false});
+            w.dropPair(id);
+            continue;
+        }
+        const bool touching = shapesMeet(a.shape, b.shape);
+        if (touching != p.touching) {
+            p.touching = touching;
+            w.changes.push_back({p.a, p.b, touching});
+        }
+    }
+    // Handed out by trigger side, exits before enters, then by the other side, so that runs
+    // replay alike whatever the pair table's order.
+    std::sort(w.changes.begin(), w.changes.end(), [](const Impl::Change& x, const Impl::Change& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.enter != y.enter) return !x.enter;
+        return x.b < y.b;
+    });
+    for (const Impl::Change& c : w.changes) w.pending.push_back({c.enter, w.slots[c.a].ref, w.slots[c.b].ref});
     deliverPending();
 }
 
@@ -560,7 +670,10 @@ void Physics2D::sceneUnloading(Engine&) {
         b->world_ = nullptr;
     }
     w.slots.clear();
+    w.hot.clear();
     w.freeSlots.clear();
+    w.pairs.clear();
+    w.freePairs.clear();
     w.bodies.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
@@ -586,8 +699,16 @@ void Physics2D::sceneLoaded(Engine& engine) {
 }
 
 std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 world) const {
+    std::vector<Collider2D*> out;
+    overlapPointAll(world, out);
+    return out;
+}
+
+void Physics2D::overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const {
     const Impl& w = *impl_;
-    std::vector<uint32_t> found;
+    std::vector<uint32_t>& found = w.pointScratch;
+    found.clear();
+    out.clear();
     b2AABB box;
     box.lowerBound.Set(world.x, world.y);
     box.upperBound = box.lowerBound;
@@ -598,12 +719,10 @@ std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 world) const {
             w.trees[l][k].Query(&q, box);
         }
     }
-    std::vector<Collider2D*> out;
     for (uint32_t j : found) {
         Collider2D* c = w.slots[j].collider;
         if (c && c->overlapPoint(world)) out.push_back(c);
     }
-    return out;
 }
 
 std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) const {
@@ -614,14 +733,15 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     probe.kind = WorldShape::Circle;
     probe.c.Set(center.x, center.y);
     probe.r = radius;
-    probe.aabb.lowerBound.Set(center.x - radius, center.y - radius);
-    probe.aabb.upperBound.Set(center.x + radius, center.y + radius);
+    b2AABB box;
+    box.lowerBound.Set(center.x - radius, center.y - radius);
+    box.upperBound.Set(center.x + radius, center.y + radius);
     std::vector<uint32_t> found;
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
             if (w.treeCount[l][k] == 0) continue;
             Impl::ShapeQuery q{&w, &w.trees[l][k], &probe, &found};
-            w.trees[l][k].Query(&q, probe.aabb);
+            w.trees[l][k].Query(&q, box);
         }
     }
     for (uint32_t j : found) out.push_back(w.slots[j].collider);
@@ -630,10 +750,8 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
 
 bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
-    const auto& ta = impl_->slots[size_t(a.slot_)].touching;
-    const auto& tb = impl_->slots[size_t(b.slot_)].touching;
-    return std::find(ta.begin(), ta.end(), uint32_t(b.slot_)) != ta.end() ||
-           std::find(tb.begin(), tb.end(), uint32_t(a.slot_)) != tb.end();
+    const int64_t id = impl_->findPair(uint32_t(a.slot_), uint32_t(b.slot_));
+    return id >= 0 && impl_->pairs[size_t(id)].touching;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -642,18 +760,7 @@ Collider2D::Collider2D(bool circle) : serial_(++colliderCounter()), circle_(circ
 
 Collider2D::~Collider2D() {
     // Normally OnDisable has left the world already; if not, leave without callbacks.
-    if (world_ && slot_ >= 0) {
-        auto& s = world_->impl_->slots[size_t(slot_)];
-        for (uint32_t q : s.listedBy) Physics2D::Impl::eraseValue(world_->impl_->slots[q].touching, uint32_t(slot_));
-        for (uint32_t p : s.touching) Physics2D::Impl::eraseValue(world_->impl_->slots[p].listedBy, uint32_t(slot_));
-        s.listedBy.clear();
-        s.touching.clear();
-        world_->impl_->leaveTree(s, world_->inTree_);
-        s.collider = nullptr;
-        s.object = nullptr;
-        s.ref = {};
-        world_->impl_->freeSlots.push_back(uint32_t(slot_));
-    }
+    if (world_ && slot_ >= 0) world_->forget(*this, false);
 }
 
 void Collider2D::OnEnable() {
@@ -676,7 +783,7 @@ bool Collider2D::overlapPoint(Vec2 world) const {
     return pointInShape(s, b2Vec2(world.x, world.y));
 }
 
-bool Collider2D::inWorld() const { return world_ && slot_ >= 0 && world_->impl_->slots[size_t(slot_)].proxy >= 0; }
+bool Collider2D::inWorld() const { return world_ && slot_ >= 0 && world_->impl_->hot[size_t(slot_)].inTree; }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -713,7 +820,7 @@ void Rigidbody2D::OnDisable() {
 }  // namespace gw
 
 // The shared collider fields live in the base class, so they are listed by hand.
-#define GW_COLLIDER_BASE_FIELDS_                                                                      \
+#define GW_COLLIDER_BASE_FIELDS_                                                                           \
     info.fields.push_back(::gw::detail::makeField<::gw::Collider2D>("offset", &::gw::Collider2D::offset)); \
     info.fields.push_back(::gw::detail::makeField<::gw::Collider2D>("isTrigger", &::gw::Collider2D::isTrigger));
 GW_COMPONENT(gw::CircleCollider2D, GW_COLLIDER_BASE_FIELDS_ GW_FIELDS(radius), GW_NO_METHODS)

@@ -125,6 +125,8 @@ public:
     /// Colliders in the world whose shape contains the point (edges count), in no set order.
     /// Uses the broad phase as of the last step or syncTransforms().
     std::vector<Collider2D*> overlapPointAll(Vec2 world) const;
+    /// The same into `out` (cleared first), for callers that ask every frame.
+    void overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const;
     /// Colliders in the world whose shape meets the circle (tests and tools).
     std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius) const;
     /// Whether the last step recorded a contact between the two colliders.
@@ -140,13 +142,13 @@ public:
     void sceneUnloading(Engine& engine) override;
     void sceneLoaded(Engine& engine) override;
 
-    struct Impl;
-
 private:
+    struct Impl;
     friend class Collider2D;
     friend class Rigidbody2D;
     void add(Collider2D& c);
     void remove(Collider2D& c);
+    void forget(Collider2D& c, bool report);
     void addBody(Rigidbody2D& b);
     void removeBody(Rigidbody2D& b);
     void deliverPending();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_map>
@@ -136,8 +137,9 @@ struct Renderer::Impl {
     void updateSize();
     void drawFrame();
     void collect();
-    void drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm, const SDL_Rect& clip);
-    void drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
+    /// Each returns whether something reached the picture.
+    bool drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm, const SDL_Rect& clip);
+    bool drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
     SpriteEntry& sprite(const std::string& path);
     const Raster* raster(SpriteEntry& e, const std::string& path, float factor);
     FontFace* font(const std::string& name, bool bold);
@@ -145,6 +147,15 @@ struct Renderer::Impl {
     void sweep();
     bool savePng(const std::string& path, std::string& error);
     SDL_Texture* upload(SDL_Surface* s);
+
+    // Quads in a row with the same texture and blending go to SDL as one call.
+    SDL_Texture* batchTex = nullptr;
+    SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    std::vector<SDL_Vertex> batchVerts;
+    std::vector<int> batchIdx;
+    /// Queues a textured quad; corners in order top-left, top-right, bottom-right, bottom-left.
+    void quad(SDL_Texture* tex, SDL_BlendMode blend, const SDL_FPoint (&p)[4], SDL_Color c, bool flipX, bool flipY);
+    void flush();
 };
 
 namespace {
@@ -179,16 +190,35 @@ bool quadVisible(const SDL_FPoint (&p)[4], const SDL_Rect& clip) {
 
 float dist(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-/// Draws a textured quad; corners in order top-left, top-right, bottom-right, bottom-left.
-void drawQuad(SDL_Renderer* r, SDL_Texture* tex, const SDL_FPoint (&p)[4], SDL_Color c, bool flipX, bool flipY) {
+}  // namespace
+
+void Renderer::Impl::quad(SDL_Texture* tex, SDL_BlendMode blend, const SDL_FPoint (&p)[4], SDL_Color c, bool flipX,
+                          bool flipY) {
+    if (tex != batchTex || blend != batchBlend) {
+        flush();
+        batchTex = tex;
+        batchBlend = blend;
+    }
     const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     const float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
-    const SDL_Vertex v[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+    const int base = int(batchVerts.size());
+    batchVerts.push_back({p[0], c, {u0, v0}});
+    batchVerts.push_back({p[1], c, {u1, v0}});
+    batchVerts.push_back({p[2], c, {u1, v1}});
+    batchVerts.push_back({p[3], c, {u0, v1}});
+    for (int k : {0, 1, 2, 0, 2, 3}) batchIdx.push_back(base + k);
 }
 
-}  // namespace
+void Renderer::Impl::flush() {
+    if (!batchVerts.empty()) {
+        SDL_SetTextureBlendMode(batchTex, batchBlend);
+        SDL_RenderGeometry(r, batchTex, batchVerts.data(), int(batchVerts.size()), batchIdx.data(),
+                           int(batchIdx.size()));
+    }
+    batchVerts.clear();
+    batchIdx.clear();
+    batchTex = nullptr;
+}
 
 Renderer::Impl::~Impl() {
     for (auto& [k, e] : sprites)
@@ -248,8 +278,11 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
         return nullptr;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(m.r, &info) == 0 && info.max_texture_width > 0)
-        m.maxTexture = std::min({kMaxRasterSide, info.max_texture_width, info.max_texture_height});
+    if (SDL_GetRendererInfo(m.r, &info) == 0) {
+        if (info.max_texture_width > 0)
+            m.maxTexture = std::min({kMaxRasterSide, info.max_texture_width, info.max_texture_height});
+        if (m.window) Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
+    }
     SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
     if (TTF_Init() != 0) {
         Log::error(std::string("Text drawing unavailable: ") + TTF_GetError());
@@ -393,13 +426,10 @@ void Renderer::Impl::drawFrame() {
     collect();
     uint64_t drawn = 0;
     for (const DrawItem& it : items) {
-        if (it.text) {
-            drawText(it, static_cast<const Text&>(*it.comp), sm, vp);
-        } else {
-            drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp), sm, vp);
-        }
-        ++drawn;
+        drawn += it.text ? drawText(it, static_cast<const Text&>(*it.comp), sm, vp)
+                         : drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp), sm, vp);
     }
+    flush();
     stats.drawn = drawn;
     SDL_RenderSetClipRect(r, nullptr);
 }
@@ -409,10 +439,7 @@ void Renderer::Impl::collect() {
     uint32_t seq = 0;
     for (ObjectRef ref : engine.allObjects()) {
         GameObject* go = ref.get();
-        if (!go || go->destroying() || !go->activeInHierarchy()) {
-            seq += 8;
-            continue;
-        }
+        if (!go || go->destroying() || !go->activeInHierarchy()) continue;
         bool checked = false, visible = false;
         int group = 0, canvasOrder = 0;
         Affine2 m;
@@ -453,34 +480,34 @@ void Renderer::Impl::collect() {
     });
 }
 
-void Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm,
+bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm,
                                 const SDL_Rect& clip) {
     SpriteEntry& e = sprite(s.sprite.path);
-    if (e.missing) return;
+    if (e.missing) return false;
     const float wu = e.naturalW / e.pixelsPerUnit, hu = e.naturalH / e.pixelsPerUnit;
     const float lx0 = -e.pivot.x * wu, lx1 = lx0 + wu;
     const float ly0 = -e.pivot.y * hu, ly1 = ly0 + hu;
     const SDL_FPoint p[4] = {sm.apply(it.m.apply({lx0, ly1, 0})), sm.apply(it.m.apply({lx1, ly1, 0})),
                              sm.apply(it.m.apply({lx1, ly0, 0})), sm.apply(it.m.apply({lx0, ly0, 0}))};
-    if (!quadVisible(p, clip)) return;
+    if (!quadVisible(p, clip)) return false;
     const float factor = density * std::max(dist(p[0], p[1]) / e.naturalW, dist(p[0], p[3]) / e.naturalH);
-    if (!(factor > 0.0f)) return;
+    if (!(factor > 0.0f)) return false;
     const Raster* ra = raster(e, s.sprite.path, factor);
-    if (!ra) return;
+    if (!ra) return false;
     const SDL_Color c = toSdl(s.color);
     // Blending costs the software renderer most of its time; opaque art drawn untinted skips it.
-    SDL_SetTextureBlendMode(ra->tex, ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    drawQuad(r, ra->tex, p, c, s.flipX, s.flipY);
+    quad(ra->tex, ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, p, c, s.flipX, s.flipY);
+    return true;
 }
 
-void Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip) {
-    if (!ttfInit || !(t.fontSize > 0.0f)) return;
+bool Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip) {
+    if (!ttfInit || !(t.fontSize > 0.0f)) return false;
     // Line height on screen, from the label's own vertical axis.
     const float vx = sm.xx * it.m.c + sm.yx * it.m.d, vy = sm.xy * it.m.c + sm.yy * it.m.d;
     const float px = density * t.fontSize * std::hypot(vx, vy);
-    if (px < 2.0f) return;
+    if (px < 2.0f) return false;
     FontFace* face = font(t.font, t.bold);
-    if (!face) return;
+    if (!face) return false;
     // Sizes step by about 9% above 24 px so that a label scaled by an animation is
     // rendered a few times, not once a frame.
     int sizePx = int(std::lround(std::min(px, float(kMaxTextPx))));
@@ -530,13 +557,13 @@ void Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap
     }
     TextRaster& tr = found->second;
     tr.lastUsed = stats.frames;
-    if (!tr.tex) return;
+    if (!tr.tex) return false;
 
     const float unit = t.fontSize / tr.lineHeightPx;  // world units per texture pixel
     const float wu = float(tr.w) * unit, hu = float(tr.h) * unit;
     const float lx0 = align == TTF_WRAPPED_ALIGN_LEFT ? 0.0f : align == TTF_WRAPPED_ALIGN_RIGHT ? -wu : -wu / 2;
     const float cx = lx0 + wu / 2;
-    auto quad = [&](float hw, float hh, SDL_FPoint(&p)[4]) {
+    auto corners = [&](float hw, float hh, SDL_FPoint(&p)[4]) {
         p[0] = sm.apply(it.m.apply({cx - hw, hh, 0}));
         p[1] = sm.apply(it.m.apply({cx + hw, hh, 0}));
         p[2] = sm.apply(it.m.apply({cx + hw, -hh, 0}));
@@ -544,15 +571,17 @@ void Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap
     };
     SDL_FPoint p[4];
     if (tr.outline) {
-        quad(float(tr.ow) * unit / 2, float(tr.oh) * unit / 2, p);
+        corners(float(tr.ow) * unit / 2, float(tr.oh) * unit / 2, p);
         if (quadVisible(p, clip)) {
             SDL_Color oc = toSdl(t.outline);
             oc.a = Uint8(std::lround(float(oc.a) * std::clamp(t.color.a, 0.0f, 1.0f)));
-            drawQuad(r, tr.outline, p, oc, false, false);
+            quad(tr.outline, SDL_BLENDMODE_BLEND, p, oc, false, false);
         }
     }
-    quad(wu / 2, hu / 2, p);
-    if (quadVisible(p, clip)) drawQuad(r, tr.tex, p, toSdl(t.color), false, false);
+    corners(wu / 2, hu / 2, p);
+    if (!quadVisible(p, clip)) return false;
+    quad(tr.tex, SDL_BLENDMODE_BLEND, p, toSdl(t.color), false, false);
+    return true;
 }
 
 // ---- sprites ----
@@ -666,22 +695,32 @@ const Raster* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, fl
 
 namespace {
 #ifdef GW_HAVE_FONTCONFIG
+/// The font file fontconfig picks for a family. Each lookup uses a configuration of its own
+/// that it frees again (the library's shared default one is never released), and the
+/// answers are kept for the process: installed fonts do not move while the game runs.
 std::string fontconfigFile(const std::string& family, bool bold) {
+    static std::map<std::string, std::string, std::less<>> known;
+    const std::string key = family + (bold ? "|b" : "|r");
+    if (auto it = known.find(key); it != known.end()) return it->second;
     std::string file;
-    FcPattern* pat = FcPatternCreate();
-    if (!pat) return file;
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
-        FcChar8* f = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<char*>(f);
-        FcPatternDestroy(match);
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pat = config ? FcPatternCreate() : nullptr;
+    if (pat) {
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+            FcChar8* f = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<char*>(f);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pat);
     }
-    FcPatternDestroy(pat);
+    if (config) FcConfigDestroy(config);
+    known.emplace(key, file);
     return file;
 }
 #endif

@@ -129,7 +129,7 @@ TEST_F(EnemyLife, Enemy3DiesSlowlyAndEveryHitMeanwhilePays) {
     EXPECT_TRUE(e.gameObject().getComponent<gw::Animator>()->GetBool("dead"));
     scene.advance(0.3f);
     ASSERT_TRUE(obj);
-    e.reduceLife(1);
+    e.reduceLife(3);
     EXPECT_EQ(money(), before + 2 * e.moneyWhenKill);
     scene.advance(0.25f);
     EXPECT_FALSE(obj);

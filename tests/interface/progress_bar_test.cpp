@@ -50,7 +50,7 @@ TEST(CustomFixedUpdate, StopsWhenItsRealTimeBudgetIsSpentAndCatchesUpLater) {
     timer.MaxAllowedTimestep(10.0f);
     EXPECT_TRUE(timer.Update(0.0f));
     EXPECT_EQ(steps, 10);
-    EXPECT_FLOAT_EQ(timer.FixedTime(), 0.1f);
+    EXPECT_NEAR(timer.FixedTime(), 0.1f, 1e-6f);
 }
 
 class ProgressBarTest : public ::testing::Test {

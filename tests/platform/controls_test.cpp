@@ -10,7 +10,7 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
-#include "tests/support/test_scene.h"
+#include "support/test_scene.h"
 
 namespace ctl {
 /// Counts the calls that controls make by name.

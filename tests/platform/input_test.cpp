@@ -90,14 +90,38 @@ TEST_F(Pointer, EdgesLastOneFrame) {
     };
     const Frame frames[] = {
         {{pointer(Kind::PointerDown, {0, 0}), named(Kind::KeyDown, "Escape"), named(Kind::KeyDown, "Return")},
-         true, true, false, true, true, false, false, false, false},
+         true,
+         true,
+         false,
+         true,
+         true,
+         false,
+         false,
+         false,
+         false},
         {{named(Kind::KeyDown, "Space")}, false, true, false, true, false, false, true, true, false},
         {{pointer(Kind::PointerUp, {0, 0}), named(Kind::KeyUp, "Return"), named(Kind::KeyUp, "Space")},
-         false, false, true, true, false, true, false, false, true},
+         false,
+         false,
+         true,
+         true,
+         false,
+         true,
+         false,
+         false,
+         true},
         {{named(Kind::KeyUp, "Escape")}, false, false, false, false, false, false, false, false, false},
         // A tap inside one frame shows both edges; a virtual button can be pressed by name.
         {{pointer(Kind::PointerDown, {0, 0}), pointer(Kind::PointerUp, {0, 0}), named(Kind::ButtonDown, "Jump")},
-         true, false, true, false, false, false, true, true, false},
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         true,
+         true,
+         false},
         {{named(Kind::ButtonUp, "Jump")}, false, false, false, false, false, false, false, false, true},
     };
     int n = 0;
@@ -143,8 +167,8 @@ TEST_F(Pointer, NearestTheViewerWinsAndTiesGoToTheLaterCollider) {
         const char* picked;
     };
     canvas.setEnabled(false);
-    const Case cases[] = {{{0.1f, 0}, "front"}, {{0.9f, 0}, "back"},   {{5.1f, 0}, "tieNew"},
-                          {{-5, 0}, "under"},   {{0, 3}, "sky"},       {{9, 4}, nullptr}};
+    const Case cases[] = {{{0.1f, 0}, "front"}, {{0.9f, 0}, "back"}, {{5.1f, 0}, "tieNew"},
+                          {{-5, 0}, "under"},   {{0, 3}, "sky"},     {{9, 4}, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked ? c.picked : "nothing");
         frame({pointer(Kind::PointerMove, c.at)});

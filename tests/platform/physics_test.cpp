@@ -215,7 +215,7 @@ TEST_F(Physics, CallbacksMayDisableAndDestroyDuringTheHandOut) {
         ASSERT_NE(exit, contacts().end());
         EXPECT_LT(enter, exit);
     }
-    EXPECT_FALSE(bolt);  // removed at the end of the frame
+    EXPECT_FALSE(bolt);                     // removed at the end of the frame
     EXPECT_EQ(count("spark enter e1"), 0);  // a collider made in a callback meets in the next step
     scene.step();
     EXPECT_EQ(count("spark enter e1"), 1);
@@ -258,9 +258,9 @@ TEST_F(Physics, ShapesFollowOffsetRotationAndWorldScale) {
         bool inside;
     };
     const Case cases[] = {
-        {&circle, {0.95f, 0}, true},  {&circle, {1.05f, 0}, false},  {&stretched, {10, 1.45f}, true},
-        {&stretched, {11.45f, 0}, true}, {&box, {0, 11.95f}, true},  {&box, {0.3f, 11}, false},
-        {&box, {0, 9.95f}, false},      {&box, {0.2f, 10.05f}, true},
+        {&circle, {0.95f, 0}, true},     {&circle, {1.05f, 0}, false}, {&stretched, {10, 1.45f}, true},
+        {&stretched, {11.45f, 0}, true}, {&box, {0, 11.95f}, true},    {&box, {0.3f, 11}, false},
+        {&box, {0, 9.95f}, false},       {&box, {0.2f, 10.05f}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.c->gameObject().name() + " at " + std::to_string(k.p.x) + ", " + std::to_string(k.p.y));

@@ -14,7 +14,7 @@
 #include "platform/render.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
-#include "tests/support/test_scene.h"
+#include "support/test_scene.h"
 
 namespace {
 

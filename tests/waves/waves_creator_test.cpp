@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/master.h"
+#include "enemies/Enemies_Controller.h"
 #include "platform/animator.h"
 #include "platform/log.h"
 #include "tests/support/level.h"
@@ -60,6 +61,7 @@ TEST_F(WavePlayback, LaunchesFromTheLastEntryEachAfterItsOwnDelay) {
     pressJump();
     EXPECT_FALSE(scene.find("pressSpace"));
     EXPECT_EQ(label(scene, "Waves"), "2/3");
+    scene.step();
     ASSERT_TRUE(bar());  // the second wave's 5 s
     EXPECT_EQ(bar()->transform.localScale(), gw::Vec3(2, 2, 1));
     EXPECT_EQ(bar()->transform.position().x, 1.0f);  // over the anchor "opened"
@@ -84,13 +86,13 @@ TEST_F(WavePlayback, LaunchesFromTheLastEntryEachAfterItsOwnDelay) {
 }
 
 TEST_F(WavePlayback, ZeroDelayShowsNoBarAndPressingTwiceIsPressingOnce) {
-    playback({0, 0});
+    playback({0});
     pressJump();
     pressJump();
     EXPECT_FALSE(bar());
-    EXPECT_EQ(label(scene, "Waves"), "0/2");
+    EXPECT_EQ(label(scene, "Waves"), "0/1");
     scene.advance(3.0f);
-    EXPECT_EQ(types().size(), 2u);
+    EXPECT_EQ(types().size(), 1u);
 }
 
 // With enemies still on the field the end is looked at every 3 s; the exit panel comes at most

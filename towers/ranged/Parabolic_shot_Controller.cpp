@@ -135,7 +135,7 @@ void Parabolic_shot_Controller::stop() {
     sw = false;
     const float angle = transform().localRotation();
     if (body) body->setKinematic(true);
-    if (hitbox) hitbox->setEnabled(false);
+    if (gw::Collider2D* c = hitbox.get()) c->setEnabled(false);
     transform().setLocalRotation(angle);
     scheduleRemoval();
 }
@@ -143,7 +143,7 @@ void Parabolic_shot_Controller::stop() {
 void Parabolic_shot_Controller::OnTriggerEnter2D(gw::Collider2D&) {
     sw = false;
     if (body) body->setKinematic(true);
-    if (hitbox) hitbox->setEnabled(false);
+    if (gw::Collider2D* c = hitbox.get()) c->setEnabled(false);
     const gw::Vec3 p = transform().position();
     transform().setPosition({p.x, p.y, p.y});
     scheduleRemoval();

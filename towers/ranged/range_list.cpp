@@ -1,6 +1,6 @@
 #include "towers/ranged/range_list.h"
 
-#include "platform/object.h"
+#include "platform/component.h"
 
 namespace Quorlin::range_list {
 

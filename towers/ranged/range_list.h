@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/component.h"
 
 namespace Quorlin {
 

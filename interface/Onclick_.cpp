@@ -1,0 +1,90 @@
+#include "interface/Onclick_.h"
+
+#include "core/Master_Instance.h"
+#include "core/master.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+
+namespace Quorlin {
+
+gw::ObjectRef Onclick_::tower() const {
+    gw::GameObject* ui = transform().parent();
+    gw::GameObject* t = ui ? ui->transform.parent() : nullptr;
+    return t ? t->ref() : gw::ObjectRef();
+}
+
+gw::ObjectRef Onclick_::getChildFrom(std::string_view name, gw::ObjectRef from) const {
+    return Quorlin::master::getChildFrom(name, from);
+}
+
+gw::ObjectRef Onclick_::getBrother(std::string_view name) const { return getChildFrom(name, tower()); }
+
+void Onclick_::setLayer() { Quorlin::master::setLayer("interface", object()); }
+
+void Onclick_::Start() {
+    master = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    if (const auto* sprite = gameObject().getComponent<gw::SpriteRenderer>()) aux = sprite->sprite;
+    setLayer();
+}
+
+void Onclick_::showHand(bool value) {
+    auto* in = engine().system<gw::Input>();
+    if (value) {
+        if (in) in->setCursorVisible(false);
+        const gw::Vec3 p = input().mouseWorldPosition();
+        if (gw::ObjectRef hand = instantiate("Cursor/hand", {p.x, p.y, -0.5f})) hand->setName("hand");
+    } else {
+        if (in) in->setCursorVisible(true);
+        destroy(find("hand"));
+    }
+}
+
+void Onclick_::OnMouseOver() {
+    if (!find("hand") && !find("circle")) showHand(true);
+    mouseover = true;
+}
+
+void Onclick_::OnMouseExit() {
+    if (find("hand")) showHand(false);
+    mouseover = false;
+}
+
+void Onclick_::Update() {
+    auto* sprite = gameObject().getComponent<gw::SpriteRenderer>();
+    const bool press = input().getMouseButtonDown(0);
+    if (press && mouseover) {
+        if (sprite) sprite->sprite = clicked;
+        if (master) master->anybuttonclicked = true;
+    }
+    if (input().getMouseButtonUp(0) && sprite && !clicked.empty() && sprite->sprite == clicked) {
+        sprite->sprite = aux;
+        if (master) master->anybuttonclicked = false;
+        showCircle();
+    }
+    if (press && !mouseover) schedule("mouseDownDelay", 0.01f);
+}
+
+void Onclick_::showCircle() {
+    destroy(find("hand"));
+    const gw::ObjectRef out = find("Out");
+    if (gw::ObjectRef circle = instantiate("Cursor/circle", out ? out->transform.position() : gw::Vec3{})) {
+        circle->transform.setParent(tower(), true);
+        circle->setName("circle");
+    }
+    if (gw::GameObject* ui = transform().parent()) destroy(ui->ref());
+}
+
+void Onclick_::mouseDownDelay() {
+    if ((master && master->anybuttonclicked) || find("circle")) return;
+    if (gw::GameObject* img = getBrother("zoneImg").get())
+        if (auto* sprite = img->getComponent<gw::SpriteRenderer>()) sprite->setEnabled(false);
+    if (gw::GameObject* t = tower().get())
+        if (auto* area = t->getComponent<gw::CircleCollider2D>()) area->setEnabled(true);
+    if (gw::GameObject* ui = transform().parent()) destroy(ui->ref());
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Onclick_, GW_FIELDS(clicked), GW_METHODS(showCircle, mouseDownDelay, setLayer))

@@ -1,0 +1,46 @@
+#include "interface/Price_Tag.h"
+
+#include <string>
+
+#include "core/Master_Instance.h"
+#include "platform/engine.h"
+#include "platform/reflect.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace Quorlin {
+
+void Price_Tag::Start() {
+    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+}
+
+void Price_Tag::Update() {
+    gw::GameObject* button = transform().parent();
+    const auto* face = button ? button->getComponent<gw::SpriteRenderer>() : nullptr;
+    int amount = 0;
+    if (masterPoint && button) {
+        if (refund) {
+            gw::GameObject* ui = button->transform.parent();
+            gw::GameObject* tower = ui ? ui->transform.parent() : nullptr;
+            amount = tower ? (masterPoint->getPrice(tower->ref()) / 3) * 2 : 0;
+        } else {
+            amount = masterPoint->getPrice(button->ref());
+        }
+    }
+    const bool shown = face && face->enabled() && amount != 0;
+    const float alpha = face ? face->color.a : 1.0f;
+    if (auto* tag = gameObject().getComponent<gw::SpriteRenderer>()) {
+        tag->setEnabled(shown);
+        tag->color.a = alpha;
+    }
+    if (auto* label = gameObject().getComponent<gw::Text>()) {
+        label->setEnabled(shown);
+        label->color.a = alpha;
+        const std::string text = (refund ? "+" : "") + std::to_string(amount);
+        if (label->text != text) label->text = text;
+    }
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Price_Tag, GW_FIELDS(refund), GW_NO_METHODS)

@@ -1,0 +1,101 @@
+#include "interface/Purchase_Button.h"
+
+#include "core/Master_Instance.h"
+#include "core/master.h"
+#include "interface/Buttons_Clicked.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "towers/ranged/tower_common.h"
+
+namespace Quorlin {
+
+gw::ObjectRef Purchase_Button::menu() const {
+    gw::GameObject* p = transform().parent();
+    return p ? p->ref() : gw::ObjectRef();
+}
+
+gw::ObjectRef Purchase_Button::owner() const {
+    gw::GameObject* p = transform().parent();
+    gw::GameObject* g = p ? p->transform.parent() : nullptr;
+    return g ? g->ref() : gw::ObjectRef();
+}
+
+int Purchase_Button::price() const { return masterPoint ? masterPoint->getPrice(object()) : 0; }
+
+void Purchase_Button::pay() {
+    if (masterPoint) masterPoint->removeMoney(price());
+}
+
+void Purchase_Button::Start() {
+    if (checksRecord()) {
+        const gw::ObjectRef tower = owner();
+        const auto* record = tower ? tower->getComponent<Buttons_Clicked>() : nullptr;
+        if (record && record->isClicked(gameObject().name())) {
+            if (gw::ObjectRef spent = instantiate("Buttons/Unclickeable", transform().position()))
+                spent->transform.setParent(menu(), true);
+            destroy(object());
+            replaced = true;
+            return;
+        }
+    }
+    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    if (masterPoint && masterPoint->countMoney() < price()) master::isHide(object());
+    afterGreying();
+    if (const auto* sprite = renderer()) aux = sprite->sprite;
+    master::setLayer("interface", object());
+}
+
+void Purchase_Button::OnMouseOver() {
+    if (replaced) return;
+    if (!find("hand") && !find("circle")) master::showHand(engine(), true);
+    mouseover = true;
+}
+
+void Purchase_Button::OnMouseExit() {
+    if (replaced) return;
+    if (find("hand")) master::showHand(engine(), false);
+    mouseover = false;
+}
+
+void Purchase_Button::Update() {
+    if (replaced) return;
+    beforeFrame();
+    gw::SpriteRenderer* sprite = renderer();
+    if (!sprite) return;
+    const bool press = input().getMouseButtonDown(0);
+    if (sprite->color.a == 0.5f) {
+        if (press && mouseover) master::showHand(engine(), false);
+    } else {
+        if (press && mouseover) {
+            sprite->sprite = pressedLook();
+            if (masterPoint) masterPoint->anybuttonclicked = true;
+            tookPress();
+        }
+        // The release is recognised by the pressed look, not by where the pointer is.
+        if (input().getMouseButtonUp(0) && !pressedLook().empty() && sprite->sprite == pressedLook()) released();
+    }
+    if (press && !mouseover && sprite->enabled()) schedule("mouseDownDelay", 0.01f);
+}
+
+void Purchase_Button::mouseDownDelay() {
+    if (masterPoint && masterPoint->anybuttonclicked) return;
+    dismiss();
+}
+
+void Purchase_Button::dismiss() {
+    const gw::ObjectRef tower = owner();
+    tower_common::setClickable(tower, true);
+    tower_common::showRange(tower, false);
+    destroy(menu());
+}
+
+void Purchase_Button::actionEnd() {
+    const gw::ObjectRef tower = owner();
+    if (auto* record = tower ? tower->getComponent<Buttons_Clicked>() : nullptr) record->addButton(gameObject().name());
+    tower_common::setClickable(tower, true);
+    tower_common::showRange(tower, false);
+    if (masterPoint) masterPoint->anybuttonclicked = false;
+    destroy(menu());
+}
+
+}  // namespace Quorlin
