@@ -4,11 +4,10 @@
 //
 //   { "parameters": {"walk": false, "attack": false, "hit": "trigger"},
 //     "layers": [ { "name": "Base", "weight": 1, "default": "Walk",
-//         "states": { "Walk": { "frames": ["enemies/enemy1_walk0.svg", "enemies/enemy1_walk1.svg"],
-//                               "fps": 8, "loop": true, "target": "" },
-//                     "Attack": { "frames": [...], "fps": 10, "loop": false,
-//                                 "curves": { "color.a": [[0, 1], [0.2, 0.5]], "position.y": [[0, 0], [0.1, 0.2]] } }
-//                                 },
+//         "states": {
+//             "Walk": { "frames": ["enemies/enemy1_walk0.svg", "enemies/enemy1_walk1.svg"], "fps": 8 },
+//             "Attack": { "frames": [...], "fps": 10, "loop": false, "target": "",
+//                         "curves": { "color.a": [[0, 1], [0.2, 0.5]], "position.y": [[0, 0], [0.1, 0.2]] } } },
 //         "transitions": [ { "from": "Walk", "to": "Attack", "when": {"attack": true} },
 //                          { "from": "Attack", "to": "Walk", "exitTime": 1 } ] } ] }
 //
@@ -26,6 +25,8 @@
 // Layers: index 0 always plays; a layer above it with weight > 0 replaces the frames and
 // curve values of the layers below for what its state animates (the knights' shield layer).
 // Its "weight" defaults to 1 for layer 0 and to 0 for the others.
+// An unknown key, state, parameter or curve, or a missing sprite, is an error naming the file.
+// A controller file is read once per run and shared by every animator that plays it.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -24,10 +24,10 @@ struct InputEvent {
     enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, ButtonDown, ButtonUp, Text };
     uint64_t frame = 0;
     Kind kind = Kind::PointerMove;
-    bool world = true;  // pos is in world units (else screen pixels)
-    bool hasPos = true; // false: a pointer press or release where the pointer already is
+    bool world = true;   // pos is in world units (else screen pixels)
+    bool hasPos = true;  // false: a pointer press or release where the pointer already is
     Vec2 pos{};
-    std::string name;   // key or button name
+    std::string name;  // key or button name
     std::string text;
 };
 /// Parses a whole script; on error returns false and names the line in `error`.

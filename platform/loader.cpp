@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -417,6 +418,11 @@ std::vector<std::string> checkAllData(Engine& engine) {
         if (f.rfind("resources/test/", 0) == 0) continue;
         const std::string path = f.substr(10, f.size() - 10 - 5);
         if (GameObject* g = loader.buildTemplate(path, errors)) engine.discard(g);
+    }
+    for (const std::string& f : engine.assets().list("animations", ".json")) {
+        if (f.rfind("animations/test/", 0) == 0) continue;
+        const std::string name = f.substr(11, f.size() - 11 - 5);
+        if (std::string e = checkAnimatorController(engine.assets(), name); !e.empty()) errors.push_back(e);
     }
     for (const std::string& s : engine.buildScenes())
         if (!engine.assets().exists("scenes/" + s + ".json"))

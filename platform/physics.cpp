@@ -1,3 +1,7 @@
+// The trigger world. Each layer has two Box2D dynamic trees (solid colliders, triggers); the
+// candidate pairs (enlarged boxes overlapping, one side a trigger, layers not ignored) are kept
+// in a flat table from step to step, so a step looks for new pairs only around colliders that
+// left their enlarged box, and tests the shapes of the kept pairs exactly.
 #include "platform/physics.h"
 
 #include <box2d/b2_collision.h>
@@ -6,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 

@@ -2,6 +2,7 @@
 // the game-over panel.
 #include <gtest/gtest.h>
 
+#include "core/Ending_Display.h"
 #include "core/GameOver.h"
 #include "platform/animator.h"
 #include "platform/log.h"
@@ -123,6 +124,28 @@ TEST(GameOverPanel, ReturnSwapsTheButtonAndReleasingLeavesForTheMenu) {
     EXPECT_FALSE(pressed->enabled());
     scene.step();  // the scene change asked for is tried now
     EXPECT_TRUE(gw::Log::contains("MainMenu"));
+}
+
+// The exit panel shows the lost ending when the lives read "0", the won one otherwise, once it is shown.
+TEST_F(Lives, ExitPanelShowsTheEndingByTheLives) {
+    for (const char* lives : {"0", "7"}) {
+        SCOPED_TRACE(lives);
+        ASSERT_EQ(scene.load("test/level_core"), "");
+        gw::ObjectRef panel = scene.find("UI_Exit");
+        gw::ObjectRef won = scene.spawn("won", {}, panel), lost = scene.spawn("lost", {}, panel);
+        won->setActive(false);
+        lost->setActive(false);
+        auto& ending = scene.add<Quorlin::Ending_Display>(panel);
+        ending.won = {won};
+        ending.lost = {lost};
+        support::setLabel(scene, "Life", lives);
+        scene.step(2);
+        EXPECT_FALSE(won->activeSelf() || lost->activeSelf());
+        panel->getComponent<gw::Canvas>()->setEnabled(true);
+        scene.step();
+        EXPECT_EQ(lost->activeSelf(), std::string(lives) == "0");
+        EXPECT_EQ(won->activeSelf(), std::string(lives) != "0");
+    }
 }
 
 }  // namespace
