@@ -15,16 +15,17 @@ bool Ignore_Collisions::getLayers(std::string_view a, std::string_view b, int& i
     ia = engine().layerIndex(a);
     ib = engine().layerIndex(b);
     for (auto [name, index] : {std::pair{a, ia}, std::pair{b, ib}})
-        if (index < 0) gw::Log::warning("No ''" + std::string(name) + "'' layer was found, please create it on Inspector");
+        if (index < 0)
+            gw::Log::warning("No ''" + std::string(name) + "'' layer was found, please create it on Inspector");
     return ia >= 0 && ib >= 0;
 }
 
 void Ignore_Collisions::ignoreLayers() {
     static constexpr std::string_view kPairs[][2] = {
-        {"tower", "tower"},         {"map", "tower"},          {"enemies", "map"},     {"enemies", "enemies"},
-        {"knight", "knight"},       {"interface", "knight"},   {"interface", "interface"},
-        {"interface", "tower"},     {"interface", "map"},      {"interface", "enemies"},
-        {"circle", "interface"},    {"circle", "map"},         {"circle", "enemies"},
+        {"tower", "tower"},    {"map", "tower"},         {"enemies", "map"},         {"enemies", "enemies"},
+        {"knight", "knight"},  {"interface", "knight"},  {"interface", "interface"}, {"interface", "tower"},
+        {"interface", "map"},  {"interface", "enemies"}, {"circle", "interface"},    {"circle", "map"},
+        {"circle", "enemies"},
     };
     auto* physics = engine().system<gw::Physics2D>();
     for (const auto& pair : kPairs) {

@@ -186,7 +186,7 @@ void Master_Instance::Level3() {
 }  // namespace Quorlin
 
 GW_COMPONENT(Quorlin::Master_Instance,
-             GW_FIELDS(startWithMoney, anybuttonclicked, KT_price, AT_price, MT_price, KT_Damage_price,
-                       KT_Shield_price, AT_Fire_price, AT_Ratio_price, AT_Accuracy_price, MT_Fire_price,
-                       Sorcerer_Runes_Time, Finish, wavePlaying, waveCount),
+             GW_FIELDS(startWithMoney, anybuttonclicked, KT_price, AT_price, MT_price, KT_Damage_price, KT_Shield_price,
+                       AT_Fire_price, AT_Ratio_price, AT_Accuracy_price, MT_Fire_price, Sorcerer_Runes_Time, Finish,
+                       wavePlaying, waveCount),
              GW_METHODS(Instantiate_Enemy, Level1, Level1Go, Level2, Level3))

@@ -12,7 +12,7 @@ namespace Quorlin {
 /// the shared flags, and the creation of a wave's enemies one second apart.
 class Master_Instance final : public gw::Component {
 public:
-    int startWithMoney = 240;  // added to the "Money" label when the level starts
+    int startWithMoney = 240;       // added to the "Money" label when the level starts
     bool anybuttonclicked = false;  // an interface button took the current press
     int KT_price = 100;
     int AT_price = 110;
@@ -26,7 +26,7 @@ public:
     float Sorcerer_Runes_Time = 5.0f;  // seconds a sorcerer's runes hold a tower and the sorcerer
     bool Finish = false;               // the level is over: no more per-frame work
     bool wavePlaying = false;
-    int waveCount = 0;                 // enemies of the current wave not yet created
+    int waveCount = 0;  // enemies of the current wave not yet created
 
     /// The money the label shows; 0 (logged) when the label is missing or not an integer.
     int countMoney();

@@ -25,7 +25,9 @@ void Enemies_Controller::Start() {
     masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
     master::setLayer("enemies", object());
     lifebar = master::getChildFrom("Lifebar", object());
-    if (!lifebar) gw::Log::error("enemy \"" + gameObject().path() + "\" has no child \"Lifebar\"; it dies when its life runs out");
+    if (!lifebar)
+        gw::Log::error("enemy \"" + gameObject().path() +
+                       "\" has no child \"Lifebar\"; it dies when its life runs out");
     const float width = lifebar->transform.localScale().x;
     // A life of 0 makes the bar unable to take any hit: the first one kills.
     point = life != 0 ? width / float(life) : std::numeric_limits<float>::infinity();
@@ -125,7 +127,8 @@ void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
             instantiate("Global/blood", hit.transform.position());
             reduceLife(dmg.get<int>());
         } else {
-            gw::Log::error("\"" + hit.path() + "\" is named \"Magic\" but carries no MT_Bullet with Damage_; it does no harm");
+            gw::Log::error("\"" + hit.path() +
+                           "\" is named \"Magic\" but carries no MT_Bullet with Damage_; it does no harm");
         }
     }
     if (type == "enemy2" && name == "zone") {

@@ -20,7 +20,7 @@ public:
     int life = 0;              // set by the level controller at creation
     float attackDelay = 2.0f;  // seconds between two strikes at a knight
     int moneyWhenKill = 20;
-    std::string type;          // the enemy's kind: its template name under "Enemies/"
+    std::string type;  // the enemy's kind: its template name under "Enemies/"
 
     void reduceLife(int value);
     void enemyreduceLife();

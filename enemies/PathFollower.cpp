@@ -64,8 +64,9 @@ void PathFollower::Update() {
 void PathFollower::arrive() {
     const std::optional<int> lives = life ? parseLabelInt(life->text) : std::nullopt;
     if (!lives) {
-        gw::Log::error(life ? "the label \"Life\" shows \"" + life->text + "\", not an integer; the lives are left as they are"
-                            : std::string("no label \"Life\" with a Text in the scene; an arriving enemy costs nothing"));
+        gw::Log::error(
+            life ? "the label \"Life\" shows \"" + life->text + "\", not an integer; the lives are left as they are"
+                 : std::string("no label \"Life\" with a Text in the scene; an arriving enemy costs nothing"));
         return;
     }
     if (*lives <= 0) {

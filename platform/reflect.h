@@ -170,7 +170,9 @@ template <class T> struct FieldCodec<std::vector<T>> {
 };
 
 namespace detail {
-template <class C, class F> FieldInfo makeField(const char* name, F C::*member) {
+/// A field of C, declared in C or in one of its bases.
+template <class C, class F, class B> FieldInfo makeField(const char* name, F B::*member) {
+    static_assert(std::is_base_of_v<B, C>, "a listed field must belong to the class or a base");
     FieldInfo f;
     f.name = name;
     f.read = [member](Component& c, const Json& j, LoadContext& ctx, std::string& e) {

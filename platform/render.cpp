@@ -234,7 +234,11 @@ Renderer::Impl::~Impl() {
     if (window) SDL_DestroyWindow(window);
     if (surface) SDL_FreeSurface(surface);
     if (ttfInit) TTF_Quit();
-    if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoInit) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last SDL user also releases what SDL keeps outside its subsystems (its D-Bus link).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
 }
 
 std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& options, std::string& error) {

@@ -23,7 +23,9 @@ std::vector<gw::ObjectRef> Waves_Creator_Controller::waveList() const {
 
 void Waves_Creator_Controller::Start() {
     const std::vector<gw::ObjectRef> list = waveList();
-    if (list.empty()) gw::Log::error("Waves_Creator_Controller on \"" + gameObject().path() + "\": no wave holder; no wave is played");
+    if (list.empty())
+        gw::Log::error("Waves_Creator_Controller on \"" + gameObject().path() +
+                       "\": no wave holder; no wave is played");
     const int n = list.empty() ? 0 : int(list.size()) - 1;
     wavesIndex = n;
     delayBetweenWaves.assign(size_t(n), 0);

@@ -63,9 +63,9 @@ TEST_F(LevelController, PriceByObjectName) {
     const struct {
         const char* name;
         int price;
-    } cases[] = {{"KT", 100}, {"KT0", 100},     {"AT", 110},       {"AT0", 110},   {"MT", 120},
-                 {"MT0", 120}, {"Damage", 40},   {"Life", 70},      {"MTFire", 120}, {"Fire", 110},
-                 {"Ratio", 100}, {"Accuracy", 70}, {"AT1", 0},     {"at0", 0},     {"", 0}};
+    } cases[] = {{"KT", 100},    {"KT0", 100},     {"AT", 110},  {"AT0", 110},    {"MT", 120},
+                 {"MT0", 120},   {"Damage", 40},   {"Life", 70}, {"MTFire", 120}, {"Fire", 110},
+                 {"Ratio", 100}, {"Accuracy", 70}, {"AT1", 0},   {"at0", 0},      {"", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(level().getPrice(scene.spawn(c.name)), c.price);
@@ -86,8 +86,8 @@ TEST_F(LevelController, RoadStopsAtTheFirstMissingNumberThenTakesTheEnd) {
 // Three enemies about 1, 2 and 3 s after the start, named on across waves, each given its
 // type, road, speed and life before its own set-up.
 TEST_F(LevelController, WaveCreatesItsEnemiesOneSecondApartWithRunningNames) {
-    auto list = waveList({{{"enemy1", 1.5f, 7, "r"}, {"enemy2", 2.0f, 9, "s"}, {"enemy1", 1.0f, 4, "r"}},
-                          {{"enemy3", 0.5f, 30, "s"}}});
+    auto list = waveList(
+        {{{"enemy1", 1.5f, 7, "r"}, {"enemy2", 2.0f, 9, "s"}, {"enemy1", 1.0f, 4, "r"}}, {{"enemy3", 0.5f, 30, "s"}}});
     level().createWave(list, 1);
     scene.advance(0.9f);
     EXPECT_FALSE(scene.find("Enemy0"));
@@ -169,10 +169,10 @@ TEST_F(LevelController, BadWaveEntriesAreSkippedAndTheWaveGoesOn) {
     EXPECT_EQ(scene.find("Enemy1")->getComponent<Quorlin::Enemies_Controller>()->type, "enemy2");
     EXPECT_FALSE(scene.find("Enemy2"));
     EXPECT_EQ(scene.engine().countWithTag("Respawn"), 2u);
-    for (const char* what : {"enemy 1: there is no template \"Enemies/goblin\"",
-                             "enemy 2: the road \"no_road\" has no end point",
-                             "enemy 3: the template \"Enemies/StopTime\" lacks a PathFollower",
-                             "enemy 5: its speed, life or path entry is missing"}) {
+    for (const char* what :
+         {"enemy 1: there is no template \"Enemies/goblin\"", "enemy 2: the road \"no_road\" has no end point",
+          "enemy 3: the template \"Enemies/StopTime\" lacks a PathFollower",
+          "enemy 5: its speed, life or path entry is missing"}) {
         EXPECT_TRUE(gw::Log::contains(what)) << what;
     }
 }

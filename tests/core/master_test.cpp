@@ -98,10 +98,10 @@ TEST(TreeSetZ, TakesItsDepthFromYOnceBeforeItsFirstFrame) {
 }
 
 const char* const kPairs[][2] = {
-    {"tower", "tower"},         {"map", "tower"},        {"enemies", "map"},  {"enemies", "enemies"},
-    {"knight", "knight"},       {"interface", "knight"}, {"interface", "interface"},
-    {"interface", "tower"},     {"interface", "map"},    {"interface", "enemies"},
-    {"circle", "interface"},    {"circle", "map"},       {"circle", "enemies"},
+    {"tower", "tower"},    {"map", "tower"},         {"enemies", "map"},         {"enemies", "enemies"},
+    {"knight", "knight"},  {"interface", "knight"},  {"interface", "interface"}, {"interface", "tower"},
+    {"interface", "map"},  {"interface", "enemies"}, {"circle", "interface"},    {"circle", "map"},
+    {"circle", "enemies"},
 };
 
 TEST(Ignore_Collisions, SetsTheThirteenPairsAndNothingElse) {

@@ -105,7 +105,7 @@ TEST_F(EnemyLife, DiesWhenTheBarCannotTakeTheHit) {
         SCOPED_TRACE(testing::Message() << "life " << c.life);
         Enemies_Controller& e = enemy("enemy1", c.life);
         const gw::ObjectRef obj = e.object();
-        const int before = money();
+        const int before = money(), reward = e.moneyWhenKill;
         for (int hit : c.survived) e.reduceLife(hit);
         scene.step();
         ASSERT_TRUE(obj);
@@ -115,7 +115,7 @@ TEST_F(EnemyLife, DiesWhenTheBarCannotTakeTheHit) {
         EXPECT_EQ(count("blood"), c.survived.size() + 1);
         scene.step();
         EXPECT_FALSE(obj);
-        EXPECT_EQ(money(), before + e.moneyWhenKill);
+        EXPECT_EQ(money(), before + reward);
         scene.advance(1.1f);  // the splashes go
     }
 }
@@ -132,7 +132,7 @@ TEST_F(EnemyLife, Enemy3DiesSlowlyAndEveryHitMeanwhilePays) {
     e.reduceLife(3);
     EXPECT_EQ(money(), before + 2 * e.moneyWhenKill);
     scene.advance(0.25f);
-    EXPECT_FALSE(obj);
+    EXPECT_FALSE(obj);  // `e` is gone with it
 }
 
 TEST_F(EnemyLife, ArrowTakesItsDamageFromTheLife) {
@@ -144,6 +144,21 @@ TEST_F(EnemyLife, ArrowTakesItsDamageFromTheLife) {
     scene.step(3);
     EXPECT_EQ(e.life, 6);
     EXPECT_NEAR(bar_of(e)->transform.localScale().x, 0.6f, 1e-5f);
+}
+
+// A magic bolt hurts by its MT_Bullet's Damage_ and splashes twice: where it hit and at the enemy.
+TEST_F(EnemyLife, MagicBoltHurtsAndSplashesTwice) {
+    const gw::TypeInfo* bolt = gw::TypeRegistry::instance().find("MT_Bullet");
+    if (!bolt) GTEST_SKIP() << "no magic bolt in this build";
+    Enemies_Controller& e = enemy("enemy1", 10, 1.0f, {-2, 0, 0});
+    gw::ObjectRef magic = scene.spawn("Magic", {-2, 0.4f, 0});
+    magic->setLayer(scene.engine().layerIndex("tower"));
+    scene.add<gw::CircleCollider2D>(magic).radius = 0.1f;
+    gw::Component& bullet = magic->addComponent(bolt->create());
+    ASSERT_TRUE(gw::setField(bullet, "Damage_", 3));
+    scene.step();
+    EXPECT_EQ(e.life, 7);
+    EXPECT_EQ(count("blood"), 2u);
 }
 
 // Standing to fight, it strikes only once the knight has reached its spot: a blow at once,

@@ -118,7 +118,8 @@ TEST_F(PathFollowing, FacesTheSideOfItsTargetAndEqualXCountsAsRight) {
         bool startRight;
         float targetX;
         bool right;
-    } cases[] = {{false, 0.0f, true}, {true, 0.0f, true}, {true, -0.5f, false}, {false, 2.0f, true}, {false, -2.0f, false}};
+    } cases[] = {
+        {false, 0.0f, true}, {true, 0.0f, true}, {true, -0.5f, false}, {false, 2.0f, true}, {false, -2.0f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.startRight << " towards x " << c.targetX);
         PathFollower& f = walker({0, 0, 0}, {}, 0.0f);

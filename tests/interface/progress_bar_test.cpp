@@ -23,9 +23,9 @@ TEST(CustomFixedUpdate, StepsFollowAccumulatedFrameTime) {
         int steps;
     } cases[] = {
         {{0.05f}, 5},
-        {{0.004f}, 1},                   // the first step is due at once
-        {{0.004f, 0.004f}, 1},           // 0.008 s in: the step at 0.01 is not due yet
-        {{0.004f, 0.004f, 0.004f}, 2},   // 0.012 s
+        {{0.004f}, 1},                  // the first step is due at once
+        {{0.004f, 0.004f}, 1},          // 0.008 s in: the step at 0.01 is not due yet
+        {{0.004f, 0.004f, 0.004f}, 2},  // 0.012 s
         {{0.02f, 0.02f, 0.02f}, 6},
         {{0.0f}, 0},
     };

@@ -138,8 +138,8 @@ TEST_F(TowerInterface, UpgradesOneShortOfTheirPriceAreGreyed) {
     towers_test::setMoney(scene, 100);
     open(archer);
     gw::ObjectRef ui = archer->findChild("Interface");
-    EXPECT_EQ(alpha(ui, "Fire"), 0.5f);  // 110
-    EXPECT_EQ(alpha(ui, "Ratio"), 1.0f);  // 100
+    EXPECT_EQ(alpha(ui, "Fire"), 0.5f);      // 110
+    EXPECT_EQ(alpha(ui, "Ratio"), 1.0f);     // 100
     EXPECT_EQ(alpha(ui, "Accuracy"), 1.0f);  // 70
     towers_test::setMoney(scene, 119);
     open(mage);

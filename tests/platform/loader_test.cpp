@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/wait.h>
 
 #include "platform/dump.h"
@@ -23,7 +24,7 @@ namespace {
 class TempData {
 public:
     TempData() {
-        dir_ = fs::temp_directory_path() / ("gw-data-" + std::to_string(std::rand()) + std::to_string(counter_++));
+        dir_ = fs::temp_directory_path() / ("gw-data-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter_++));
         fs::create_directories(dir_ / "scenes");
         fs::create_directories(dir_ / "resources/test");
         fs::create_directories(dir_ / "sprites/test");

@@ -2,13 +2,13 @@
 // to the end, and the level ends lost; the same run twice gives the same dump.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/log.h"
 

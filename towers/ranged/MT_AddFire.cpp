@@ -10,9 +10,7 @@ namespace {
 constexpr float kFlameScale = 0.06f;
 }
 
-void MT_AddFire::Start() {
-    firelist = gw::Ref<Fire_Pooling>(find("Instance_Point")->getComponent<Fire_Pooling>());
-}
+void MT_AddFire::Start() { firelist = gw::Ref<Fire_Pooling>(find("Instance_Point")->getComponent<Fire_Pooling>()); }
 
 void MT_AddFire::Update() { CreateFire(); }
 

@@ -13,9 +13,9 @@
 namespace Quorlin {
 
 namespace {
-constexpr float kRetryStep = 0.3f;         // speed added after a launch without solution
-constexpr float kFlightGravity = 9.81f;    // gravity of the time-of-flight estimate
-constexpr float kDepthInFlight = -0.7f;    // z = y - 0.7 while flying
+constexpr float kRetryStep = 0.3f;       // speed added after a launch without solution
+constexpr float kFlightGravity = 9.81f;  // gravity of the time-of-flight estimate
+constexpr float kDepthInFlight = -0.7f;  // z = y - 0.7 while flying
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kTrailScale = 0.03250099f;
 constexpr float kRemovalDelay = 1.0f;
@@ -72,7 +72,8 @@ void Parabolic_shot_Controller::PreLaunch() {
         sw = true;
         if (launched) return;
         if (attempt >= kMaxLaunchAttempts) {
-            gw::Log::error("arrow \"" + gameObject().path() + "\": no launch reaches its aim point (position not finite); it is dropped");
+            gw::Log::error("arrow \"" + gameObject().path() +
+                           "\": no launch reaches its aim point (position not finite); it is dropped");
             stop();
             return;
         }

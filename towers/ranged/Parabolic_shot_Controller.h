@@ -16,8 +16,8 @@ class Fire_Pooling;
 /// target, and is removed a second later. The enemy it touches takes its Damage_.
 class Parabolic_shot_Controller final : public gw::Component {
 public:
-    gw::ObjectRef target;  // the enemy aimed at
-    int accuracy_mode = 3;  // the pull towards the target is delta time / accuracy_mode; 1 pulls harder
+    gw::ObjectRef target;    // the enemy aimed at
+    int accuracy_mode = 3;   // the pull towards the target is delta time / accuracy_mode; 1 pulls harder
     float maxLaunch = 4.0f;  // launch speed; grows by 0.3 for each launch that finds no solution
     bool fire = false;       // leaves a trail of pooled flames
 
@@ -43,9 +43,9 @@ private:
     void stop();
     void scheduleRemoval();
 
-    bool activated = false;  // the launch has been made
-    bool sw = false;         // in flight
-    gw::Vec3 latestpos{};    // the target's position as last seen
+    bool activated = false;          // the launch has been made
+    bool sw = false;                 // in flight
+    gw::Vec3 latestpos{};            // the target's position as last seen
     gw::Ref<Fire_Pooling> firelist;  // the level's flame pool
     gw::Ref<gw::Rigidbody2D> body;
     gw::Ref<gw::Collider2D> hitbox;

@@ -7,7 +7,7 @@
 
 namespace Quorlin::ballistic {
 
-inline constexpr float kGravity = 9.8f;         // gravity of the launch formula
+inline constexpr float kGravity = 9.8f;          // gravity of the launch formula
 inline constexpr float kQuarterTurn = 1.57075f;  // subtracted from the elevation (slightly below pi/2)
 
 /// The launch angle measured from the vertical, 1.57075 - elevation, for a point `dx` (the

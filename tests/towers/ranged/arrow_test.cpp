@@ -20,8 +20,8 @@ TEST(Launch, VelocitiesForATableOfAimPoints) {
         float v, fromX, fromY, toX, toY;
         float vx, vy;  // NaN: no solution at this speed
     } cases[] = {
-        {5, 0, 0, 0, 1, -0.000231862068f, 5.0f},        // straight above: almost straight up, a hair left
-        {5, 0, 0, 0, -1, -0.000231862068f, 5.0f},       // straight below: the same
+        {5, 0, 0, 0, 1, -0.000231862068f, 5.0f},         // straight above: almost straight up, a hair left
+        {5, 0, 0, 0, -1, -0.000231862068f, 5.0f},        // straight below: the same
         {6, 0, 0, -2, 0.5f, -1.87288666f, 5.70020103f},  // to the left: negative horizontal speed
         {6, 0, 0, 2, 0.5f, 1.87288666f, 5.70020103f},
         {6, 1, 1, 4, -2, 1.93092346f, 5.68080378f},
@@ -83,7 +83,7 @@ TEST_F(Arrow, PullPerSecondByAccuracyModeAndDescent) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " vy " << c.vy);
         gw::ObjectRef target = towers_test::spawnEnemy(scene, "enemy1", {8, 0, 0});
         shoot(target, {0, 0, 0}, 8.0f, c.mode);
-        scene.step();  // launch
+        scene.step();               // launch
         body().setKinematic(true);  // hold the flight still: only the pulls move it
         body().setVelocity({0, c.vy});
         arrow->transform.setPosition({0, 0, 0});

@@ -77,8 +77,8 @@ TEST_F(Zones, OnlyTowersWithTheKnownNamesHearOfEnemies) {
         const char* kind;
         const char* name;
         bool hears;
-    } cases[] = {{"AT", "AT0", true},  {"AT", "AT1", true},  {"AT", "AT2", true}, {"AT", "AT3", false},
-                 {"AT", "AT", false},  {"MT", "MT0", true},  {"MT", "MT1", false}};
+    } cases[] = {{"AT", "AT0", true}, {"AT", "AT1", true}, {"AT", "AT2", true}, {"AT", "AT3", false},
+                 {"AT", "AT", false}, {"MT", "MT0", true}, {"MT", "MT1", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gw::ObjectRef t = slowTower(c.kind, {0, 0, 0});
