@@ -68,7 +68,8 @@ void Enemies_Controller::reduceLife(int value) {
     life -= value;
     float width;
     if (lifebar) {
-        width = lifebar->transform.localScale().x - point * float(value);
+        // (a hit of 0 costs no width, also on a bar that cannot take any hit)
+        width = lifebar->transform.localScale().x - (value != 0 ? point * float(value) : 0.0f);
     } else {
         width = life < 0 ? -1.0f : 0.0f;
     }
@@ -82,6 +83,7 @@ void Enemies_Controller::reduceLife(int value) {
         if (masterPoint) masterPoint->addMoney(moneyWhenKill);
         return;
     }
+    if (!lifebar) return;
     gw::Vec3 s = lifebar->transform.localScale();
     s.x = width;
     lifebar->transform.setLocalScale(s);
