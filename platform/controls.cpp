@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
 
 GW_COMPONENT(gw::Button, GW_FIELDS(target, method, interactable), GW_METHODS(click))
@@ -76,9 +77,18 @@ size_t countCodePoints(std::string_view s) {
     return n;
 }
 
+/// Pointer callbacks reach a control only through a collider on its own object.
+void warnWithoutCollider(const Component& c, const char* kind) {
+    if (!c.gameObject().getComponent<Collider2D>())
+        Log::warning(std::string(kind) + " '" + c.gameObject().path() +
+                     "' has no collider on its object, so the pointer cannot reach it");
+}
+
 }  // namespace
 
 // ---- Button ----
+
+void Button::Start() { warnWithoutCollider(*this, "Button"); }
 
 void Button::OnMouseUpAsButton() {
     if (interactable) click();
@@ -105,6 +115,7 @@ void Button::click() {
 // ---- InputField ----
 
 void InputField::Start() {
+    warnWithoutCollider(*this, "InputField");
     auto childText = [this](std::string_view name) -> Text* {
         for (GameObject* ch : transform().children())
             if (ch->name() == name)

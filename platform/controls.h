@@ -22,6 +22,7 @@ public:
     void click();
 
 private:
+    void Start() override;
     void OnMouseUpAsButton() override;
 };
 

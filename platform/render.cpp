@@ -2,93 +2,28 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#if __has_include(<fontconfig/fontconfig.h>)
-#include <fontconfig/fontconfig.h>
-#define GW_HAVE_FONTCONFIG 1
-#endif
-
-#include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/detail/render_caches.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/settings.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
 
 namespace gw {
 namespace {
 
-constexpr float kDefaultPixelsPerUnit = 100.0f;
-constexpr int kMaxRasterSide = 4096;         // largest texture we rasterise a sprite into
-constexpr int kMaxTextPx = 512;              // largest line height we render text at
-constexpr uint64_t kSpriteKeepFrames = 600;  // an unused sprite size is dropped after this
-constexpr uint64_t kTextKeepFrames = 300;    // an unused text texture is dropped after this
-constexpr uint64_t kSweepEvery = 60;
-constexpr const char* kDefaultFont = "DejaVu Sans";
-
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class V>
-using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+constexpr int kMaxRasterSide = 4096;  // largest texture a sprite is rasterised into
+constexpr uint64_t kSweepEvery = 60;  // frames between cache clean-ups
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
-
-bool endsWith(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        const char a = char(std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])));
-        if (a != suffix[i]) return false;
-    }
-    return true;
-}
-
-struct Raster {
-    int step = 0;  // size step: rasterised at 2^(step/4) of the natural size
-    SDL_Texture* tex = nullptr;
-    bool opaque = false;  // every pixel fully covered: drawn without blending when untinted
-    uint64_t lastUsed = 0;
-};
-
-struct SpriteEntry {
-    bool missing = false;
-    bool vector = false;
-    std::vector<uint8_t> bytes;        // SVG source, kept to rasterise other sizes
-    float naturalW = 0, naturalH = 0;  // pixels at the art's own size
-    Vec2 pivot{0.5f, 0.5f};            // normalised, origin bottom-left
-    float pixelsPerUnit = kDefaultPixelsPerUnit;
-    std::vector<Raster> rasters;
-};
-
-struct FontFace {
-    std::string file;                                   // system font file, or empty when `bytes` holds the font
-    std::vector<uint8_t> bytes;                         // a font from data/fonts/
-    float heightPerPoint = 1.2f;                        // TTF_FontHeight at size p is about p * heightPerPoint
-    std::vector<std::pair<uint32_t, TTF_Font*>> sized;  // key: point size << 8 | outline
-};
-
-struct TextRaster {
-    SDL_Texture* tex = nullptr;
-    SDL_Texture* outline = nullptr;
-    int w = 0, h = 0, ow = 0, oh = 0;
-    float lineHeightPx = 1;  // TTF_FontHeight of the font used
-    uint64_t lastUsed = 0;
-};
 
 struct DrawItem {
     int group;  // 0 world, 1 under a canvas
@@ -114,7 +49,7 @@ struct Renderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* r = nullptr;
     SDL_Surface* surface = nullptr;  // off-screen target
-    bool videoInit = false, ttfInit = false;
+    bool videoInit = false;
     bool isFullscreen = false;
     int w = 0, h = 0;    // drawing size in pixels
     int lw = 0, lh = 0;  // engine.screen: window points, the pointer's coordinates
@@ -122,13 +57,9 @@ struct Renderer::Impl {
     int maxTexture = kMaxRasterSide;
     Stats stats;
 
-    StringMap<SpriteEntry> sprites;
-    StringMap<std::unique_ptr<FontFace>> fonts;  // key: name + bold flag; null when missing
-    StringMap<TextRaster> texts;
+    std::unique_ptr<detail::SpriteCache> sprites;
+    std::unique_ptr<detail::TextCache> texts;
     std::vector<DrawItem> items;
-    std::string keyBuf;
-    const nlohmann::json* spriteInfo = nullptr;
-    bool spriteInfoRead = false;
     bool screenshotTaken = false;
 
     explicit Impl(Engine& e, RenderOptions o) : engine(e), opt(std::move(o)) {}
@@ -140,13 +71,8 @@ struct Renderer::Impl {
     /// Each returns whether something reached the picture.
     bool drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm, const SDL_Rect& clip);
     bool drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
-    SpriteEntry& sprite(const std::string& path);
-    const Raster* raster(SpriteEntry& e, const std::string& path, float factor);
-    FontFace* font(const std::string& name, bool bold);
-    TTF_Font* sizedFont(FontFace& f, int pt, int outline);
-    void sweep();
     bool savePng(const std::string& path, std::string& error);
-    SDL_Texture* upload(SDL_Surface* s);
+    void sweep();
 
     // Quads in a row with the same texture and blending go to SDL as one call.
     SDL_Texture* batchTex = nullptr;
@@ -157,25 +83,6 @@ struct Renderer::Impl {
     void quad(SDL_Texture* tex, SDL_BlendMode blend, const SDL_FPoint (&p)[4], SDL_Color c, bool flipX, bool flipY);
     void flush();
 };
-
-namespace {
-bool fullyOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
-    bool opaque = true;
-    const Uint32 amask = s->format->Amask;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & amask) != amask) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(s);
-    return opaque;
-}
-}  // namespace
 
 namespace {
 
@@ -221,19 +128,11 @@ void Renderer::Impl::flush() {
 }
 
 Renderer::Impl::~Impl() {
-    for (auto& [k, e] : sprites)
-        for (auto& ra : e.rasters) SDL_DestroyTexture(ra.tex);
-    for (auto& [k, t] : texts) {
-        SDL_DestroyTexture(t.tex);
-        if (t.outline) SDL_DestroyTexture(t.outline);
-    }
-    for (auto& [k, f] : fonts)
-        if (f)
-            for (auto& [key, font] : f->sized) TTF_CloseFont(font);
+    texts.reset();  // textures go before their renderer
+    sprites.reset();
     if (r) SDL_DestroyRenderer(r);
     if (window) SDL_DestroyWindow(window);
     if (surface) SDL_FreeSurface(surface);
-    if (ttfInit) TTF_Quit();
     if (videoInit) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The last SDL user also releases what SDL keeps outside its subsystems (its D-Bus link).
@@ -288,12 +187,8 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
         if (m.window) Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
     }
     SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
-    if (TTF_Init() != 0) {
-        Log::error(std::string("Text drawing unavailable: ") + TTF_GetError());
-    } else {
-        m.ttfInit = true;
-    }
-    IMG_Init(IMG_INIT_PNG);
+    m.sprites = std::make_unique<detail::SpriteCache>(engine, m.r, m.maxTexture);
+    m.texts = std::make_unique<detail::TextCache>(engine, m.r);
     m.updateSize();
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -304,7 +199,11 @@ Renderer::~Renderer() = default;
 int Renderer::width() const { return impl_->w; }
 int Renderer::height() const { return impl_->h; }
 bool Renderer::fullscreen() const { return impl_->isFullscreen; }
-const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+const Renderer::Stats& Renderer::stats() const {
+    impl_->stats.spriteRasters = impl_->sprites->rasterCount();
+    impl_->stats.textRenders = impl_->texts->renderCount();
+    return impl_->stats;
+}
 
 void Renderer::setFullscreen(bool on) {
     Impl& m = *impl_;
@@ -486,17 +385,18 @@ void Renderer::Impl::collect() {
 
 bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm,
                                 const SDL_Rect& clip) {
-    SpriteEntry& e = sprite(s.sprite.path);
-    if (e.missing) return false;
-    const float wu = e.naturalW / e.pixelsPerUnit, hu = e.naturalH / e.pixelsPerUnit;
-    const float lx0 = -e.pivot.x * wu, lx1 = lx0 + wu;
-    const float ly0 = -e.pivot.y * hu, ly1 = ly0 + hu;
+    detail::SpriteArt& art = sprites->art(s.sprite.path);
+    if (art.missing) return false;
+    const float wu = art.naturalW / art.pixelsPerUnit, hu = art.naturalH / art.pixelsPerUnit;
+    const float lx0 = -art.pivot.x * wu, lx1 = lx0 + wu;
+    const float ly0 = -art.pivot.y * hu, ly1 = ly0 + hu;
     const SDL_FPoint p[4] = {sm.apply(it.m.apply({lx0, ly1, 0})), sm.apply(it.m.apply({lx1, ly1, 0})),
                              sm.apply(it.m.apply({lx1, ly0, 0})), sm.apply(it.m.apply({lx0, ly0, 0}))};
     if (!quadVisible(p, clip)) return false;
-    const float factor = density * std::max(dist(p[0], p[1]) / e.naturalW, dist(p[0], p[3]) / e.naturalH);
+    // Rasterised at the size it takes on screen, in pixels of the display.
+    const float factor = density * std::max(dist(p[0], p[1]) / art.naturalW, dist(p[0], p[3]) / art.naturalH);
     if (!(factor > 0.0f)) return false;
-    const Raster* ra = raster(e, s.sprite.path, factor);
+    const detail::SpriteRaster* ra = sprites->raster(art, s.sprite.path, factor, stats.frames);
     if (!ra) return false;
     const SDL_Color c = toSdl(s.color);
     // Blending costs the software renderer most of its time; opaque art drawn untinted skips it.
@@ -505,68 +405,17 @@ bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, con
 }
 
 bool Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip) {
-    if (!ttfInit || !(t.fontSize > 0.0f)) return false;
+    if (!(t.fontSize > 0.0f)) return false;
     // Line height on screen, from the label's own vertical axis.
     const float vx = sm.xx * it.m.c + sm.yx * it.m.d, vy = sm.xy * it.m.c + sm.yy * it.m.d;
-    const float px = density * t.fontSize * std::hypot(vx, vy);
-    if (px < 2.0f) return false;
-    FontFace* face = font(t.font, t.bold);
-    if (!face) return false;
-    // Sizes step by about 9% above 24 px so that a label scaled by an animation is
-    // rendered a few times, not once a frame.
-    int sizePx = int(std::lround(std::min(px, float(kMaxTextPx))));
-    if (sizePx > 24) sizePx = int(std::lround(std::exp2(std::ceil(8.0f * std::log2(float(sizePx)) - 1e-3f) / 8.0f)));
-    const int pt = std::max(1, int(std::lround(float(sizePx) / face->heightPerPoint)));
-    const int outlinePx = t.outline.a > 0.0f ? std::max(1, int(std::lround(float(sizePx) / 14.0f))) : 0;
-    const int align = t.alignment == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                      : t.alignment == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                               : TTF_WRAPPED_ALIGN_CENTER;
+    const detail::TextRaster* tr = texts->get(t, density * t.fontSize * std::hypot(vx, vy), stats.frames);
+    if (!tr) return false;
 
-    keyBuf.clear();
-    keyBuf += t.font;
-    keyBuf += t.bold ? "|b|" : "|r|";
-    keyBuf += std::to_string(pt);
-    keyBuf += '|';
-    keyBuf += std::to_string(outlinePx);
-    keyBuf += '|';
-    keyBuf += char('0' + align);
-    keyBuf += '|';
-    keyBuf += t.text;
-    auto found = texts.find(std::string_view(keyBuf));
-    if (found == texts.end()) {
-        TextRaster tr;
-        TTF_Font* f = sizedFont(*face, pt, 0);
-        if (f) {
-            TTF_SetFontWrappedAlign(f, align);
-            const SDL_Color white{255, 255, 255, 255};
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, 0)) {
-                tr.w = s->w, tr.h = s->h;
-                tr.tex = upload(s);
-                SDL_FreeSurface(s);
-            }
-            tr.lineHeightPx = float(std::max(1, TTF_FontHeight(f)));
-            if (outlinePx > 0) {
-                if (TTF_Font* fo = sizedFont(*face, pt, outlinePx)) {
-                    TTF_SetFontWrappedAlign(fo, align);
-                    if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(fo, t.text.c_str(), white, 0)) {
-                        tr.ow = s->w, tr.oh = s->h;
-                        tr.outline = upload(s);
-                        SDL_FreeSurface(s);
-                    }
-                }
-            }
-            ++stats.textRenders;
-        }
-        found = texts.emplace(keyBuf, tr).first;
-    }
-    TextRaster& tr = found->second;
-    tr.lastUsed = stats.frames;
-    if (!tr.tex) return false;
-
-    const float unit = t.fontSize / tr.lineHeightPx;  // world units per texture pixel
-    const float wu = float(tr.w) * unit, hu = float(tr.h) * unit;
-    const float lx0 = align == TTF_WRAPPED_ALIGN_LEFT ? 0.0f : align == TTF_WRAPPED_ALIGN_RIGHT ? -wu : -wu / 2;
-    const float cx = lx0 + wu / 2;
+    const float unit = t.fontSize / tr->lineHeightPx;  // world units per texture pixel
+    const float wu = float(tr->w) * unit, hu = float(tr->h) * unit;
+    const float cx = tr->align == TTF_WRAPPED_ALIGN_LEFT    ? wu / 2
+                     : tr->align == TTF_WRAPPED_ALIGN_RIGHT ? -wu / 2
+                                                            : 0.0f;
     auto corners = [&](float hw, float hh, SDL_FPoint(&p)[4]) {
         p[0] = sm.apply(it.m.apply({cx - hw, hh, 0}));
         p[1] = sm.apply(it.m.apply({cx + hw, hh, 0}));
@@ -574,252 +423,23 @@ bool Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap
         p[3] = sm.apply(it.m.apply({cx - hw, -hh, 0}));
     };
     SDL_FPoint p[4];
-    if (tr.outline) {
-        corners(float(tr.ow) * unit / 2, float(tr.oh) * unit / 2, p);
+    if (tr->outline) {
+        corners(float(tr->ow) * unit / 2, float(tr->oh) * unit / 2, p);
         if (quadVisible(p, clip)) {
             SDL_Color oc = toSdl(t.outline);
             oc.a = Uint8(std::lround(float(oc.a) * std::clamp(t.color.a, 0.0f, 1.0f)));
-            quad(tr.outline, SDL_BLENDMODE_BLEND, p, oc, false, false);
+            quad(tr->outline, SDL_BLENDMODE_BLEND, p, oc, false, false);
         }
     }
     corners(wu / 2, hu / 2, p);
     if (!quadVisible(p, clip)) return false;
-    quad(tr.tex, SDL_BLENDMODE_BLEND, p, toSdl(t.color), false, false);
+    quad(tr->tex, SDL_BLENDMODE_BLEND, p, toSdl(t.color), false, false);
     return true;
 }
 
-// ---- sprites ----
-
-SDL_Texture* Renderer::Impl::upload(SDL_Surface* s) {
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    }
-    return tex;
-}
-
-SpriteEntry& Renderer::Impl::sprite(const std::string& path) {
-    auto found = sprites.find(std::string_view(path));
-    if (found != sprites.end()) return found->second;
-    SpriteEntry& e = sprites[path];
-    const std::string rel = "sprites/" + path;
-    auto bytes = engine.assets().readBytes(rel);
-    if (!bytes || bytes->empty()) {
-        Log::error("Sprite '" + path + "' not found in " + engine.assets().fullPath(rel) + "; it is not drawn");
-        e.missing = true;
-        return e;
-    }
-    e.vector = endsWith(path, ".svg");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    SDL_Surface* natural = e.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
-    if (!natural || natural->w < 1 || natural->h < 1) {
-        Log::error("Sprite '" + path + "' cannot be read (" + IMG_GetError() + "); it is not drawn");
-        if (natural) SDL_FreeSurface(natural);
-        e.missing = true;
-        return e;
-    }
-    e.naturalW = float(natural->w);
-    e.naturalH = float(natural->h);
-    if (e.vector) {
-        e.bytes = std::move(*bytes);
-    } else {
-        // A bitmap has one size only: keep it as the single raster.
-        e.rasters.push_back({0, upload(natural), fullyOpaque(natural), stats.frames});
-        ++stats.spriteRasters;
-    }
-    SDL_FreeSurface(natural);
-
-    if (!spriteInfoRead) {
-        spriteInfoRead = true;
-        std::string error;
-        if (engine.assets().exists("sprites/sprites.json")) {
-            spriteInfo = engine.assets().json("sprites/sprites.json", error);
-            if (!spriteInfo) Log::error("Sprite pivots unreadable: " + error);
-        }
-    }
-    if (spriteInfo && spriteInfo->is_object()) {
-        auto info = spriteInfo->find(path);
-        if (info != spriteInfo->end() && info->is_object()) {
-            auto pv = info->find("pivot");
-            if (pv != info->end() && pv->is_array() && pv->size() == 2 && (*pv)[0].is_number() &&
-                (*pv)[1].is_number()) {
-                e.pivot = {(*pv)[0].get<float>(), (*pv)[1].get<float>()};
-            } else if (pv != info->end()) {
-                Log::error("sprites/sprites.json: pivot of '" + path + "' must be [x, y]; using the centre");
-            }
-            auto ppu = info->find("pixelsPerUnit");
-            if (ppu != info->end() && ppu->is_number() && ppu->get<float>() > 0) e.pixelsPerUnit = ppu->get<float>();
-        }
-    }
-    return e;
-}
-
-const Raster* Renderer::Impl::raster(SpriteEntry& e, const std::string& path, float factor) {
-    if (!e.vector) {
-        if (e.rasters.empty() || !e.rasters[0].tex) return nullptr;
-        e.rasters[0].lastUsed = stats.frames;
-        return &e.rasters[0];
-    }
-    // Size steps of a quarter octave, rounded up so that art is scaled down, never up.
-    const float side = std::max(e.naturalW, e.naturalH);
-    factor = std::clamp(factor, 1.0f / side, float(maxTexture) / side);
-    int step = int(std::ceil(4.0f * std::log2(factor) - 1e-3f));
-    while (step > -64 && std::exp2(float(step) / 4.0f) * side > float(maxTexture)) --step;
-    for (auto& ra : e.rasters) {
-        if (ra.step == step) {
-            ra.lastUsed = stats.frames;
-            return &ra;
-        }
-    }
-    const float scale = std::exp2(float(step) / 4.0f);
-    const int tw = std::max(1, int(std::lround(e.naturalW * scale)));
-    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, tw, 0);
-    SDL_RWclose(rw);
-    SDL_Texture* tex = nullptr;
-    bool opaque = false;
-    if (s) {
-        tex = upload(s);
-        opaque = fullyOpaque(s);
-        SDL_FreeSurface(s);
-    }
-    if (!tex) {
-        Log::error("Sprite '" + path + "' cannot be rasterised at " + std::to_string(tw) + " px: " + SDL_GetError());
-        e.missing = true;
-        return nullptr;
-    }
-    ++stats.spriteRasters;
-    e.rasters.push_back({step, tex, opaque, stats.frames});
-    return &e.rasters.back();
-}
-
-// ---- fonts ----
-
-namespace {
-#ifdef GW_HAVE_FONTCONFIG
-/// The font file fontconfig picks for a family. Each lookup uses a configuration of its own
-/// that it frees again (the library's shared default one is never released), and the
-/// answers are kept for the process: installed fonts do not move while the game runs.
-std::string fontconfigFile(const std::string& family, bool bold) {
-    static std::map<std::string, std::string, std::less<>> known;
-    const std::string key = family + (bold ? "|b" : "|r");
-    if (auto it = known.find(key); it != known.end()) return it->second;
-    std::string file;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* pat = config ? FcPatternCreate() : nullptr;
-    if (pat) {
-        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-            FcChar8* f = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<char*>(f);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pat);
-    }
-    if (config) FcConfigDestroy(config);
-    known.emplace(key, file);
-    return file;
-}
-#endif
-}  // namespace
-
-FontFace* Renderer::Impl::font(const std::string& requested, bool bold) {
-    keyBuf.clear();
-    keyBuf += requested;
-    keyBuf += bold ? "|b" : "|r";
-    auto found = fonts.find(std::string_view(keyBuf));
-    if (found != fonts.end()) return found->second.get();
-    const std::string key = keyBuf;
-
-    std::string name = requested.empty() ? engine.settings().getString("font", kDefaultFont) : requested;
-    auto face = std::make_unique<FontFace>();
-    auto openable = [&](FontFace& f) {
-        TTF_Font* probe = sizedFont(f, 100, 0);
-        if (!probe) return false;
-        f.heightPerPoint = float(std::max(1, TTF_FontHeight(probe))) / 100.0f;
-        return true;
-    };
-    bool ok = false;
-    if (endsWith(name, ".ttf") || endsWith(name, ".otf")) {
-        // A font shipped with the game data.
-        if (auto bytes = engine.assets().readBytes("fonts/" + name)) {
-            face->bytes = std::move(*bytes);
-            ok = openable(*face);
-        }
-    }
-#ifdef GW_HAVE_FONTCONFIG
-    if (!ok && !endsWith(name, ".ttf") && !endsWith(name, ".otf")) {
-        face->file = fontconfigFile(name, bold);
-        ok = !face->file.empty() && openable(*face);
-    }
-#endif
-    if (!ok) {
-        // Phones have no fontconfig: fall back to the fonts in data/fonts/.
-        std::vector<std::string> files = engine.assets().list("fonts", ".ttf");
-        std::stable_partition(files.begin(), files.end(), [bold](const std::string& f) {
-            return (f.find("Bold") != std::string::npos || f.find("bold") != std::string::npos) == bold;
-        });
-        for (const std::string& f : files) {
-            face->file.clear();
-            if (auto bytes = engine.assets().readBytes(f.rfind("fonts/", 0) == 0 ? f : "fonts/" + f)) {
-                face->bytes = std::move(*bytes);
-                if ((ok = openable(*face))) break;
-            }
-        }
-    }
-    if (!ok) {
-        for (auto& [k, ft] : face->sized) TTF_CloseFont(ft);
-        Log::error("No font found for '" + name + (bold ? "' (bold)" : "'") +
-                   "; install fonts-dejavu-core or put a .ttf file in data/fonts/. Its texts are not drawn");
-        face.reset();
-    }
-    return fonts.emplace(key, std::move(face)).first->second.get();
-}
-
-TTF_Font* Renderer::Impl::sizedFont(FontFace& f, int pt, int outline) {
-    const uint32_t key = uint32_t(pt) << 8 | uint32_t(std::min(outline, 255));
-    for (auto& [k, font] : f.sized)
-        if (k == key) return font;
-    TTF_Font* font = nullptr;
-    if (!f.bytes.empty()) {
-        font = TTF_OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, pt);
-    } else if (!f.file.empty()) {
-        font = TTF_OpenFont(f.file.c_str(), pt);
-    }
-    if (!font) return nullptr;
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    f.sized.emplace_back(key, font);
-    return font;
-}
-
-// ---- cache upkeep ----
-
 void Renderer::Impl::sweep() {
-    const uint64_t now = stats.frames;
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (it->second.lastUsed + kTextKeepFrames < now) {
-            SDL_DestroyTexture(it->second.tex);
-            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& [path, e] : sprites) {
-        if (!e.vector) continue;
-        std::erase_if(e.rasters, [now](const Raster& ra) {
-            if (ra.lastUsed + kSpriteKeepFrames >= now) return false;
-            SDL_DestroyTexture(ra.tex);
-            return true;
-        });
-    }
+    sprites->sweep(stats.frames);
+    texts->sweep(stats.frames);
 }
 
 }  // namespace gw

@@ -1,0 +1,130 @@
+#pragma once
+// Texture caches of the drawing system (platform/render.cpp): sprites rasterised per size
+// step, and text labels rendered per content and size. Not for game code.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace gw {
+class Engine;
+class Text;
+}  // namespace gw
+
+namespace gw::detail {
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+/// Makes a blended, smoothly scaled texture of a surface; null on failure.
+SDL_Texture* uploadTexture(SDL_Renderer* r, SDL_Surface* s);
+
+/// One sprite file rasterised at one size.
+struct SpriteRaster {
+    int step = 0;  // size step: rasterised at 2^(step/4) of the art's own size
+    SDL_Texture* tex = nullptr;
+    bool opaque = false;  // every pixel fully covered: may be drawn without blending
+    uint64_t lastUsed = 0;
+};
+
+/// A sprite file as the drawing system knows it.
+struct SpriteArt {
+    bool missing = false;
+    bool vector = false;
+    std::vector<uint8_t> bytes;        // SVG source, kept to rasterise other sizes
+    float naturalW = 0, naturalH = 0;  // pixels at the art's own size
+    Vec2 pivot{0.5f, 0.5f};            // normalised, origin bottom-left (data/sprites/sprites.json)
+    float pixelsPerUnit = 100.0f;
+    std::vector<SpriteRaster> rasters;
+};
+
+/// Sprite files from data/sprites/ (SVG, or PNG at its one size), read once and
+/// rasterised at the sizes they are shown at, in steps of a quarter octave.
+class SpriteCache {
+public:
+    SpriteCache(Engine& engine, SDL_Renderer* r, int maxTextureSide);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    /// The sprite, read on first use; `missing` (logged once) when it cannot be read.
+    SpriteArt& art(const std::string& path);
+    /// A texture for drawing `art` at `factor` times its own pixel size; null when impossible.
+    /// The pointer is valid until the next call.
+    const SpriteRaster* raster(SpriteArt& art, const std::string& path, float factor, uint64_t frame);
+    /// Drops sizes not used for a while (an animation that ended, a sprite gone).
+    void sweep(uint64_t frame);
+    uint64_t rasterCount() const { return rasters_; }
+
+private:
+    void readInfo(const std::string& path, SpriteArt& art);
+
+    Engine& engine_;
+    SDL_Renderer* r_;
+    int maxSide_;
+    StringMap<SpriteArt> art_;
+    const nlohmann::json* info_ = nullptr;  // data/sprites/sprites.json, kept by Assets
+    bool infoRead_ = false;
+    uint64_t rasters_ = 0;
+};
+
+/// A text label rendered white (tinted when drawn), with its outline if it has one.
+struct TextRaster {
+    SDL_Texture* tex = nullptr;
+    SDL_Texture* outline = nullptr;
+    int w = 0, h = 0, ow = 0, oh = 0;
+    float lineHeightPx = 1;  // TTF_FontHeight of the font used
+    int align = TTF_WRAPPED_ALIGN_CENTER;
+    uint64_t lastUsed = 0;
+};
+
+/// Fonts (fontconfig, else data/fonts/*.ttf) and rendered labels, keyed by font, size,
+/// outline, alignment and text; colour is a tint, so fades cost nothing.
+class TextCache {
+public:
+    TextCache(Engine& engine, SDL_Renderer* r);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    /// False when SDL_ttf could not start (logged): no text is drawn.
+    bool available() const { return ttf_; }
+    /// The label rendered for a line height of `px` screen pixels; null when it cannot be.
+    const TextRaster* get(const Text& t, float px, uint64_t frame);
+    void sweep(uint64_t frame);
+    uint64_t renderCount() const { return renders_; }
+
+private:
+    struct Face {
+        std::string file;                                   // system font file, or empty when `bytes` holds the font
+        std::vector<uint8_t> bytes;                         // a font from data/fonts/
+        float heightPerPoint = 1.2f;                        // TTF_FontHeight at size p is about p * heightPerPoint
+        std::vector<std::pair<uint32_t, TTF_Font*>> sized;  // key: point size << 8 | outline
+    };
+    Face* face(const std::string& name, bool bold);
+    TTF_Font* sized(Face& f, int pt, int outline);
+
+    Engine& engine_;
+    SDL_Renderer* r_;
+    bool ttf_ = false;
+    StringMap<std::unique_ptr<Face>> faces_;  // key: name + bold flag; null when none was found
+    StringMap<TextRaster> texts_;
+    std::string key_;
+    uint64_t renders_ = 0;
+};
+
+}  // namespace gw::detail

@@ -1,0 +1,226 @@
+// Text labels rendered with SDL_ttf; fonts found through fontconfig or shipped in data/fonts/.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#if __has_include(<fontconfig/fontconfig.h>)
+#include <fontconfig/fontconfig.h>
+#define GW_HAVE_FONTCONFIG 1
+#endif
+
+#include "platform/assets.h"
+#include "platform/detail/render_caches.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+
+namespace gw::detail {
+namespace {
+
+constexpr int kMaxTextPx = 512;        // largest line height text is rendered at
+constexpr uint64_t kKeepFrames = 300;  // a label unused this long is dropped
+constexpr const char* kDefaultFont = "DejaVu Sans";
+
+bool isFontFile(std::string_view name) {
+    auto ends = [name](std::string_view suffix) {
+        if (name.size() < suffix.size()) return false;
+        for (size_t i = 0; i < suffix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(name[name.size() - suffix.size() + i])) != suffix[i])
+                return false;
+        return true;
+    };
+    return ends(".ttf") || ends(".otf");
+}
+
+#ifdef GW_HAVE_FONTCONFIG
+/// The font file fontconfig picks for a family. Each lookup uses a configuration of its own
+/// that it frees again (the library's shared default one is never released), and the
+/// answers are kept for the process: installed fonts do not move while the game runs.
+std::string fontconfigFile(const std::string& family, bool bold) {
+    static std::map<std::string, std::string, std::less<>> known;
+    const std::string key = family + (bold ? "|b" : "|r");
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    std::string file;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pat = config ? FcPatternCreate() : nullptr;
+    if (pat) {
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+            FcChar8* f = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<char*>(f);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pat);
+    }
+    if (config) FcConfigDestroy(config);
+    known.emplace(key, file);
+    return file;
+}
+#endif
+
+}  // namespace
+
+TextCache::TextCache(Engine& engine, SDL_Renderer* r) : engine_(engine), r_(r) {
+    if (TTF_Init() != 0) {
+        Log::error(std::string("Text drawing unavailable: ") + TTF_GetError());
+    } else {
+        ttf_ = true;
+    }
+}
+
+TextCache::~TextCache() {
+    for (auto& [k, t] : texts_) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        if (t.outline) SDL_DestroyTexture(t.outline);
+    }
+    for (auto& [k, f] : faces_)
+        if (f)
+            for (auto& [size, font] : f->sized) TTF_CloseFont(font);
+    if (ttf_) TTF_Quit();
+}
+
+TextCache::Face* TextCache::face(const std::string& requested, bool bold) {
+    key_.clear();
+    key_ += requested;
+    key_ += bold ? "|b" : "|r";
+    auto found = faces_.find(std::string_view(key_));
+    if (found != faces_.end()) return found->second.get();
+    const std::string key = key_;
+
+    const std::string name = requested.empty() ? engine_.settings().getString("font", kDefaultFont) : requested;
+    auto f = std::make_unique<Face>();
+    auto opens = [&](Face& candidate) {
+        TTF_Font* probe = sized(candidate, 100, 0);
+        if (!probe) return false;
+        candidate.heightPerPoint = float(std::max(1, TTF_FontHeight(probe))) / 100.0f;
+        return true;
+    };
+    bool ok = false;
+    if (isFontFile(name)) {
+        // A font shipped with the game data.
+        if (auto bytes = engine_.assets().readBytes("fonts/" + name)) {
+            f->bytes = std::move(*bytes);
+            ok = opens(*f);
+        }
+    }
+#ifdef GW_HAVE_FONTCONFIG
+    if (!ok && !isFontFile(name)) {
+        f->file = fontconfigFile(name, bold);
+        ok = !f->file.empty() && opens(*f);
+    }
+#endif
+    if (!ok) {
+        // Phones have no fontconfig: fall back to the fonts in data/fonts/, bold ones for bold.
+        std::vector<std::string> files = engine_.assets().list("fonts", ".ttf");
+        std::stable_partition(files.begin(), files.end(), [bold](const std::string& file) {
+            return (file.find("Bold") != std::string::npos || file.find("bold") != std::string::npos) == bold;
+        });
+        for (const std::string& file : files) {
+            for (auto& [size, font] : f->sized) TTF_CloseFont(font);
+            f->sized.clear();
+            f->file.clear();
+            if (auto bytes = engine_.assets().readBytes(file.rfind("fonts/", 0) == 0 ? file : "fonts/" + file)) {
+                f->bytes = std::move(*bytes);
+                if ((ok = opens(*f))) break;
+            }
+        }
+    }
+    if (!ok) {
+        for (auto& [size, font] : f->sized) TTF_CloseFont(font);
+        Log::error("No font found for '" + name + (bold ? "' (bold)" : "'") +
+                   "; install fonts-dejavu-core or put a .ttf file in data/fonts/. Its texts are not drawn");
+        f.reset();
+    }
+    return faces_.emplace(key, std::move(f)).first->second.get();
+}
+
+TTF_Font* TextCache::sized(Face& f, int pt, int outline) {
+    const uint32_t key = uint32_t(pt) << 8 | uint32_t(std::min(outline, 255));
+    for (auto& [k, font] : f.sized)
+        if (k == key) return font;
+    TTF_Font* font = nullptr;
+    if (!f.bytes.empty()) {
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, pt);
+    } else if (!f.file.empty()) {
+        font = TTF_OpenFont(f.file.c_str(), pt);
+    }
+    if (!font) return nullptr;
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    f.sized.emplace_back(key, font);
+    return font;
+}
+
+const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
+    if (!ttf_ || px < 2.0f || t.text.empty()) return nullptr;
+    Face* f = face(t.font, t.bold);
+    if (!f) return nullptr;
+    // Sizes step by about 9% above 24 px so that a label scaled by an animation is
+    // rendered a few times, not once a frame.
+    int sizePx = int(std::lround(std::min(px, float(kMaxTextPx))));
+    if (sizePx > 24) sizePx = int(std::lround(std::exp2(std::ceil(8.0f * std::log2(float(sizePx)) - 1e-3f) / 8.0f)));
+    const int pt = std::max(1, int(std::lround(float(sizePx) / f->heightPerPoint)));
+    const int outlinePx = t.outline.a > 0.0f ? std::max(1, int(std::lround(float(sizePx) / 14.0f))) : 0;
+    const int align = t.alignment == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                      : t.alignment == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_CENTER;
+
+    key_.clear();
+    key_ += t.font;
+    key_ += t.bold ? "|b|" : "|r|";
+    key_ += std::to_string(pt);
+    key_ += '|';
+    key_ += std::to_string(outlinePx);
+    key_ += '|';
+    key_ += char('0' + align);
+    key_ += '|';
+    key_ += t.text;
+    auto found = texts_.find(std::string_view(key_));
+    if (found == texts_.end()) {
+        // Rendered white: the label's colour is applied as a tint when drawn.
+        TextRaster tr;
+        tr.align = align;
+        const SDL_Color white{255, 255, 255, 255};
+        if (TTF_Font* font = sized(*f, pt, 0)) {
+            TTF_SetFontWrappedAlign(font, align);
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, 0)) {
+                tr.w = s->w, tr.h = s->h;
+                tr.tex = uploadTexture(r_, s);
+                SDL_FreeSurface(s);
+            }
+            tr.lineHeightPx = float(std::max(1, TTF_FontHeight(font)));
+            if (TTF_Font* fo = outlinePx > 0 ? sized(*f, pt, outlinePx) : nullptr) {
+                TTF_SetFontWrappedAlign(fo, align);
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(fo, t.text.c_str(), white, 0)) {
+                    tr.ow = s->w, tr.oh = s->h;
+                    tr.outline = uploadTexture(r_, s);
+                    SDL_FreeSurface(s);
+                }
+            }
+            ++renders_;
+        }
+        found = texts_.emplace(key_, tr).first;  // a failure is kept too, so it is not retried each frame
+    }
+    found->second.lastUsed = frame;
+    return found->second.tex ? &found->second : nullptr;
+}
+
+void TextCache::sweep(uint64_t frame) {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed + kKeepFrames < frame) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace gw::detail
