@@ -31,6 +31,7 @@ const char* kUsage =
     "  --platform P         android | iphone | desktop | editor (default: this build's platform)\n"
     "  --headless           no window and no drawing\n"
     "  --offscreen WxH      draw into an invisible WxH picture (for screenshots)\n"
+    "  --fullscreen         open the window fullscreen (F11 toggles)\n"
     "  --frames N           stop after N frames\n"
     "  --dt S               every frame lasts S seconds of game time (deterministic runs)\n"
     "  --seed N             seed of the shared random generator (default 1)\n"
@@ -47,6 +48,7 @@ struct Options {
     std::optional<gw::Platform> platform;
     bool headless = false;
     bool offscreen = false;
+    bool fullscreen = false;
     int width = 1280, height = 720;
     std::optional<uint64_t> frames;
     std::optional<float> dt;
@@ -93,6 +95,8 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
             return {};
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--check-data") {
             o.checkData = true;
         } else if (a == "--scene") {
@@ -232,6 +236,7 @@ int main(int argc, char** argv) {
         ro.mode = o.offscreen ? gw::RenderOptions::Mode::Offscreen : gw::RenderOptions::Mode::Window;
         ro.width = o.width;
         ro.height = o.height;
+        ro.fullscreen = o.fullscreen && !o.offscreen;
         ro.screenshotPath = o.screenshot;
         ro.screenshotFrame = o.screenshotFrame;
         std::string err;

@@ -48,7 +48,8 @@ struct EngineConfig {
     uint32_t seed = 1;
 };
 
-/// Screen size in pixels; kept by the renderer (a fixed 1280x720 without a window).
+/// Screen size in points (window coordinates, as the pointer reports them); kept by the renderer
+/// (a fixed 1280x720 without a window). On high-density screens drawing uses more pixels.
 struct Screen {
     int width = 1280;
     int height = 720;

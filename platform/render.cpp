@@ -154,6 +154,14 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
             return nullptr;
         }
         m.videoInit = true;
+        // SDL falls back to drivers that show nothing when there is no display; a window on
+        // them would run unseen, so say there is no display instead.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+            error = "no display found (SDL video driver '" + driver + "')";
+            return nullptr;
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         m.window = SDL_CreateWindow("Gatewarden", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

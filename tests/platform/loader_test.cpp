@@ -212,3 +212,15 @@ TEST(Runner, BadDataStopsTheStartWithStatus2) {
     EXPECT_EQ(WEXITSTATUS(std::system((base + " --check-data 2>/dev/null").c_str())), 2);
     EXPECT_EQ(WEXITSTATUS(std::system((base + " --bogus 2>/dev/null").c_str())), 64);
 }
+
+TEST(Runner, WithoutADisplayAWindowRunSaysSoAndExits1) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(GW_RUNNER) +
+                            " --scene Example_Scene --frames 2 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 1);
+    EXPECT_NE(out.find("cannot draw"), std::string::npos) << out;
+}

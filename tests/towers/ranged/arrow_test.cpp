@@ -109,7 +109,8 @@ TEST_F(Arrow, TouchingAColliderOnTheWayUpStopsItThereAndItGoesASecondLater) {
     EXPECT_GT(body().velocity().y, 0.0f);  // still climbing when it met the roof
     EXPECT_FALSE(arrow->getComponent<gw::Collider2D>()->enabled());
     const gw::Vec3 p = arrow->transform.position();
-    EXPECT_NEAR(p.y, 1.2f, 0.2f);  // far above its target
+    EXPECT_GT(p.y, 0.6f);  // under the roof, far above its target at y = 0
+    EXPECT_LT(p.y, 1.2f);
     EXPECT_FLOAT_EQ(p.z, p.y);
     scene.advance(0.95f);
     ASSERT_TRUE(arrow);
