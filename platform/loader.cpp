@@ -33,6 +33,27 @@ GameObject* childByName(GameObject* g, const std::string& name) {
     return nullptr;
 }
 
+/// Reads data/<folder>/<name>.json, or null with the reason (after `prefix`) in `errors`.
+const Json* openDataFile(Engine& e, const char* folder, const char* kind, std::string_view name,
+                         const std::string& prefix, std::vector<std::string>& errors) {
+    const std::string file = std::string(folder) + "/" + std::string(name) + ".json";
+    if (name.empty() || name.find("..") != std::string_view::npos) {
+        errors.push_back(prefix + "'" + std::string(name) + "' is not a " + kind + " name");
+        return nullptr;
+    }
+    if (!e.assets().exists(file)) {
+        errors.push_back(prefix + "no " + kind + " '" + std::string(name) + "' (data/" + file + ")");
+        return nullptr;
+    }
+    std::string err;
+    const Json* j = e.assets().json(file, err);
+    if (!j) errors.push_back(prefix + err);
+    return j;
+}
+
+GameObject* buildTemplateTree(Engine& e, std::string_view path, const std::string& prefix,
+                              std::vector<std::string>& errors, int depth);
+
 /// One scope of references: a template's tree, or a whole scene.
 class Builder final : public LoadContext {
 public:
@@ -184,24 +205,11 @@ GameObject* Builder::buildInstance(const Json& j, const std::string& parentPath)
         error(where, "templates nest too deep (does '" + tpl + "' contain itself?)");
         return nullptr;
     }
-    GameObject* go = nullptr;
-    {
-        // Nested build with its own reference scope.
-        const std::string file = "resources/" + tpl + ".json";
-        std::string err;
-        const Json* tj = engine_.assets().exists(file) ? engine_.assets().json(file, err) : nullptr;
-        if (!tj) {
-            error(where, err.empty() ? "no template '" + tpl + "' (data/" + file + ")" : err);
-            return nullptr;
-        }
-        Builder b(engine_, file, errors_, depth_ + 1);
-        go = b.buildObject(*tj, "");
-        if (go && !b.failed()) b.resolve({go}, true);
-        if (b.failed()) {
-            failed_ = true;
-            engine_.discard(go);
-            return nullptr;
-        }
+    // The template is built in its own reference scope.
+    GameObject* go = buildTemplateTree(engine_, tpl, file_ + ": " + where + ": ", errors_, depth_ + 1);
+    if (!go) {
+        failed_ = true;
+        return nullptr;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
@@ -334,50 +342,30 @@ std::vector<DataCheck>& dataChecks() {
     return v;
 }
 
-}  // namespace
-
-GameObject* Loader::buildTemplate(std::string_view resourcePath, std::vector<std::string>& errors) {
-    const std::string file = "resources/" + std::string(resourcePath) + ".json";
-    if (resourcePath.empty() || resourcePath.find("..") != std::string_view::npos) {
-        errors.push_back("'" + std::string(resourcePath) + "' is not a template path");
-        return nullptr;
-    }
-    if (!engine_.assets().exists(file)) {
-        errors.push_back("no template '" + std::string(resourcePath) + "' (data/" + file + ")");
-        return nullptr;
-    }
-    std::string err;
-    const Json* j = engine_.assets().json(file, err);
-    if (!j) {
-        errors.push_back(err);
-        return nullptr;
-    }
-    Builder b(engine_, file, errors, 0);
+GameObject* buildTemplateTree(Engine& e, std::string_view path, const std::string& prefix,
+                              std::vector<std::string>& errors, int depth) {
+    const Json* j = openDataFile(e, "resources", "template", path, prefix, errors);
+    if (!j) return nullptr;
+    Builder b(e, "resources/" + std::string(path) + ".json", errors, depth);
     GameObject* go = b.buildObject(*j, "");
     if (go && !b.failed()) b.resolve({go}, true);
     if (b.failed() || !go) {
-        engine_.discard(go);
+        e.discard(go);
         return nullptr;
     }
     return go;
 }
 
+}  // namespace
+
+GameObject* Loader::buildTemplate(std::string_view resourcePath, std::vector<std::string>& errors) {
+    return buildTemplateTree(engine_, resourcePath, "", errors, 0);
+}
+
 bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+    const Json* j = openDataFile(engine_, "scenes", "scene", sceneName, "", errors);
+    if (!j) return false;
     const std::string file = "scenes/" + std::string(sceneName) + ".json";
-    if (sceneName.empty() || sceneName.find("..") != std::string_view::npos) {
-        errors.push_back("'" + std::string(sceneName) + "' is not a scene name");
-        return false;
-    }
-    if (!engine_.assets().exists(file)) {
-        errors.push_back("no scene '" + std::string(sceneName) + "' (data/" + file + ")");
-        return false;
-    }
-    std::string err;
-    const Json* j = engine_.assets().json(file, err);
-    if (!j) {
-        errors.push_back(err);
-        return false;
-    }
     Builder b(engine_, file, errors, 0);
     if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
         errors.push_back(file + ": expected {\"objects\": [...]}");
