@@ -5,7 +5,7 @@
 
 namespace support {
 
-TestScene::TestScene(std::string dataDir, uint32_t seed) {
+TestScene::TestScene(std::string dataDir, uint32_t seed, gw::Platform platform) {
     // Each scene gets its own per-user folder so tests never touch the player's settings.
     std::random_device rd;
     prefDir_ = (std::filesystem::temp_directory_path() / ("gw-test-" + std::to_string(rd()))).string();
@@ -14,6 +14,7 @@ TestScene::TestScene(std::string dataDir, uint32_t seed) {
     cfg.dataDir = std::move(dataDir);
     cfg.persistentDir = prefDir_;
     cfg.seed = seed;
+    cfg.platform = platform;
     engine_ = std::make_unique<gw::Engine>(cfg);
     physics_ = &engine_->addSystem<gw::Physics2D>(*engine_);
     input_ = &engine_->addSystem<gw::Input>();

@@ -13,7 +13,8 @@ namespace support {
 
 class TestScene {
 public:
-    explicit TestScene(std::string dataDir = GW_TEST_DATA_DIR, uint32_t seed = 1);
+    explicit TestScene(std::string dataDir = GW_TEST_DATA_DIR, uint32_t seed = 1,
+                       gw::Platform platform = gw::Platform::Desktop);
     ~TestScene();
     TestScene(const TestScene&) = delete;
     TestScene& operator=(const TestScene&) = delete;

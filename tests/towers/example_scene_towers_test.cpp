@@ -79,9 +79,9 @@ TEST_F(ExampleSceneTowers, BuiltUpgradedAndTrappedThroughThePointerTheLevelIsWon
     EXPECT_EQ(named(end, "CP").size(), 5u);  // 8 sites, 3 of them built on
 
     // What was paid: the towers standing and the upgrades recorded on them, at the level's prices.
-    std::map<std::string, int> price = {{"AT0", level["AT_price"]},         {"MT0", level["MT_price"]},
-                                        {"Accuracy", level["AT_Accuracy_price"]}, {"Ratio", level["AT_Ratio_price"]},
-                                        {"Fire", level["AT_Fire_price"]},         {"MTFire", level["MT_Fire_price"]}};
+    std::map<std::string, int> price = {
+        {"AT0", level["AT_price"]},         {"MT0", level["MT_price"]},       {"Accuracy", level["AT_Accuracy_price"]},
+        {"Ratio", level["AT_Ratio_price"]}, {"Fire", level["AT_Fire_price"]}, {"MTFire", level["MT_Fire_price"]}};
     int paid = 0;
     std::vector<std::string> upgrades;
     for (const char* kind : {"AT0", "MT0"})

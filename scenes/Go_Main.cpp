@@ -1,0 +1,27 @@
+#include "scenes/Go_Main.h"
+
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace Quorlin {
+
+void Go_Main::OnMouseDown() { schedule("CrossfadeDelayed", 0.5f); }
+
+void Go_Main::CrossfadeDelayed() {
+    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) {
+        fade->SetBool("out", true);
+    } else {
+        gw::Log::error("no \"Crossfade\" with an Animator in the scene; the menu opens without a fade");
+    }
+    schedule("ExitDelayed", 2.0f);
+}
+
+void Go_Main::ExitDelayed() {
+    engine().loadScene(engine().platform() == gw::Platform::Android ? "MainMenuPhone" : "MainMenu");
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Go_Main, GW_NO_FIELDS, GW_METHODS(CrossfadeDelayed, ExitDelayed))

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/component.h"
+
+namespace Quorlin {
+
+/// Back-to-menu button: a press fades the screen to black after 0.5 s and opens the main menu
+/// for the platform 2 s later.
+class Go_Main final : public gw::Component {
+public:
+    void CrossfadeDelayed();
+    void ExitDelayed();
+
+private:
+    void OnMouseDown() override;
+};
+
+}  // namespace Quorlin

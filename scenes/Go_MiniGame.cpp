@@ -1,0 +1,49 @@
+#include "scenes/Go_MiniGame.h"
+
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace Quorlin {
+
+void Go_MiniGame::Start() {
+    if (const auto* sprite = gameObject().getComponent<gw::SpriteRenderer>()) auxClicked = sprite->sprite;
+}
+
+void Go_MiniGame::show(const gw::SpritePath& look) {
+    if (auto* sprite = gameObject().getComponent<gw::SpriteRenderer>()) sprite->sprite = look;
+}
+
+void Go_MiniGame::OnMouseDown() {
+    if (!StartClicked.empty()) show(StartClicked);
+}
+
+void Go_MiniGame::OnMouseUp() {
+    show(auxClicked);
+    Exit();
+}
+
+void Go_MiniGame::Exit() { schedule("CrossfadeDelayed", 0.5f); }
+
+void Go_MiniGame::CrossfadeDelayed() {
+    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) {
+        fade->SetBool("out", true);
+    } else {
+        gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");
+    }
+    schedule("ExitDelayed", 2.0f);
+}
+
+void Go_MiniGame::ExitDelayed() {
+    const std::string& name = gameObject().name();
+    if (name == "Start") {
+        engine().loadScene("Example_Scene");
+    } else if (name == "StartPhone") {
+        engine().loadScene("Phone_Example_Scene");
+    }
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Go_MiniGame, GW_FIELDS(StartClicked), GW_METHODS(Exit, CrossfadeDelayed, ExitDelayed))
