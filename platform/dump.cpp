@@ -27,7 +27,9 @@ nlohmann::json dumpObject(const Engine& engine, const GameObject& go) {
         nlohmann::json e;
         e["type"] = c->typeInfo().name;
         e["enabled"] = c->enabled();
-        for (const auto& f : c->typeInfo().fields) e[f.name] = f.write(*c);
+        // A field named like the entry's own keys is written "field:type", as data writes it.
+        for (const auto& f : c->typeInfo().fields)
+            e[f.name == "type" || f.name == "enabled" ? "field:" + f.name : f.name] = f.write(*c);
         c->dumpState(e);
         comps.push_back(std::move(e));
     }

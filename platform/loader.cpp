@@ -156,7 +156,8 @@ void Builder::readFields(Component& c, const Json& entry, const std::string& whe
             else c.setEnabled(it->get<bool>());
             continue;
         }
-        const FieldInfo* f = t.field(k);
+        // "field:type" sets a field whose name is taken by the entry's own keys.
+        const FieldInfo* f = t.field(k.rfind("field:", 0) == 0 ? std::string_view(k).substr(6) : std::string_view(k));
         if (!f) {
             error(where, t.name + "." + k + ": " + t.name + " has no such field");
             continue;

@@ -23,7 +23,7 @@ void Clouds::Update() {
 }
 
 void Clouds::OnTriggerEnter2D(gw::Collider2D& other) {
-    // Once replaced, a second contact in the same frame (another collider of "end") is not.
+    // A cloud already on its way out is replaced once only.
     if (other.gameObject().name() != "end" || gameObject().destroying()) return;
     if (spawner) {
         const gw::Vec3 at = spawner->transform.position();

@@ -16,10 +16,10 @@ private:
 
     gw::ObjectRef title;
     gw::ObjectRef pressStart;
-    gw::Vec3 firstpos{};   // the title's place at creation
-    bool move = false;     // a move of the title is scheduled
-    bool auxmove = false;  // the next move lowers the title (else puts it back)
-    bool auxpress = false; // a blink of the hint is scheduled
+    gw::Vec3 firstpos{};    // the title's place at creation
+    bool move = false;      // a move of the title is scheduled
+    bool auxmove = false;   // the next move lowers the title (else puts it back)
+    bool auxpress = false;  // a blink of the hint is scheduled
 };
 
 }  // namespace Quorlin

@@ -122,8 +122,8 @@ TEST(GameOverPanel, ReturnSwapsTheButtonAndReleasingLeavesForTheMenu) {
     scene.step();
     EXPECT_TRUE(rest->enabled());
     EXPECT_FALSE(pressed->enabled());
-    scene.step();  // the scene change asked for is tried now
-    EXPECT_TRUE(gw::Log::contains("MainMenu"));
+    scene.step();  // the scene change asked for happens now
+    EXPECT_EQ(scene.engine().sceneName(), "MainMenu");
 }
 
 // The exit panel shows the lost ending when the lives read "0", the won one otherwise, once it is shown.

@@ -157,4 +157,34 @@ TEST_F(Bolt, APlainBoltShowsNoFlamesAFireBoltItsTrailAndBothEmitters) {
     EXPECT_EQ(burning(), 10 + 2 * 11);  // its own trail from its second step, two emitters every frame
 }
 
+// On Android phones the bolt moves once per physics step and its trail flames are a little
+// larger and burn 0.3 s.
+TEST(BoltOnAndroid, MovesPerPhysicsStepWithShorterLivedTrailFlames) {
+    support::TestScene scene(GW_TEST_DATA_DIR, 1, gw::Platform::Android);
+    ASSERT_EQ(scene.load("test/towers_field"), "");
+    scene.step();
+    scene.dt = 0.05f;  // frames longer than the 0.02 s physics step
+    gw::ObjectRef target = towers_test::spawnEnemy(scene, "enemy1", {6, 3, 0});
+    scene.step();
+    gw::ObjectRef bolt = scene.instantiate("MT/Mfire", {-6, 3, 0});
+    bolt->setName("Magic");
+    auto* b = bolt->getComponent<MT_Bullet>();
+    b->target = target;
+    b->fire = true;
+    auto moved = [&] { return 12.0 - (target->transform.position() - bolt->transform.position()).length(); };
+    scene.step();  // the first of this frame's physics steps only wakes it, the next ones move it
+    EXPECT_GT(moved(), 0.03);
+    scene.step(10);
+    EXPECT_NEAR(moved(), 2.0 * (0.55 - 0.02), 0.05);
+    const auto& pool = scene.find("Instance_Point")->getComponent<Quorlin::Fire_Pooling>()->fireList;
+    gw::ObjectRef trail;
+    for (const gw::ObjectRef& f : pool)
+        if (f->activeInHierarchy() && f->transform.localScale().x == 0.04f) trail = f;
+    ASSERT_TRUE(trail);
+    scene.destroy(bolt);
+    scene.step();
+    scene.advance(0.3f);
+    EXPECT_FALSE(trail->activeInHierarchy());
+}
+
 }  // namespace
