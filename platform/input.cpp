@@ -114,6 +114,10 @@ struct ButtonState {
         }
     }
     void clearEdges() { down = up = false; }
+    /// The system's key repeat: a held key goes down again.
+    void repeat() {
+        if (held) down = true;
+    }
 };
 
 /// The view of the default camera (orthographic size 5.4 at the origin), for engines without one.
@@ -325,7 +329,13 @@ struct Input::Impl {
             switch (ev.type) {
                 case SDL_QUIT: e.quit(); break;
                 case SDL_KEYDOWN:
-                    if (!ev.key.repeat) keyDown(canonicalScancode(ev.key.keysym));
+                    if (!ev.key.repeat) {
+                        keyDown(canonicalScancode(ev.key.keysym));
+                    } else if (ev.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
+                        // Held Backspace keeps deleting in text fields; other keys ignore repeats.
+                        keys[size_t(SDL_SCANCODE_BACKSPACE)].repeat();
+                        keysWithEdges.push_back(SDL_SCANCODE_BACKSPACE);
+                    }
                     break;
                 case SDL_KEYUP: keyUp(canonicalScancode(ev.key.keysym)); break;
                 case SDL_TEXTINPUT: text += ev.text.text; break;

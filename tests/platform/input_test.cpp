@@ -325,6 +325,26 @@ TEST_F(Pointer, SdlEventsDriveInputWhenPolled) {
     push(e);
     EXPECT_EQ(frame(), (Heard{"a:Over", "a:Up", "a:UpAsButton"}));
 
+    // Key repeat: a held Backspace goes down again (text fields keep deleting); other keys do not.
+    SDL_Event r{};
+    r.type = SDL_KEYDOWN;
+    r.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    r.key.keysym.sym = SDLK_BACKSPACE;
+    push(r);
+    frame();
+    EXPECT_TRUE(in.getKeyDown("Backspace"));
+    r.key.repeat = 1;
+    push(r);
+    k.key.repeat = 1;
+    push(k);
+    frame();
+    EXPECT_TRUE(in.getKeyDown("Backspace"));
+    EXPECT_FALSE(in.getKeyDown("Escape"));
+    EXPECT_TRUE(in.getKey("Escape"));
+    frame();
+    EXPECT_FALSE(in.getKeyDown("Backspace"));
+    EXPECT_TRUE(in.getKey("Backspace"));
+
     SDL_Event q{};
     q.type = SDL_QUIT;
     push(q);
