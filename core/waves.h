@@ -15,6 +15,18 @@ public:
     std::vector<int> lifeList;
     std::vector<std::string> pathList;  // road names
     int delay = 20;                     // seconds to wait before this wave starts
+
+    // The wave editor's listing of this wave's enemies.
+    /// Removes the rows listed before (tag "Respawn") and puts "enemyY" back at y = 2.5.
+    void Resetlist();
+    /// Creates one row "WaveEditor/Enemy" per enemy, going down from "enemyY".
+    void show();
+
+private:
+    void Start() override;
+    void OnMouseDown() override;
+
+    gw::ObjectRef enemyY;  // the row anchor of the wave editor; absent in levels
 };
 
 }  // namespace Quorlin

@@ -1,0 +1,67 @@
+#include "interface/MiniKt_Button.h"
+
+#include "core/master.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+
+namespace Quorlin {
+
+void MiniKt_Button::Start() {
+    master::setLayer("interface", object());
+    if (auto* anim = gameObject().getComponent<gw::Animator>()) anim->SetBool("on", on);
+}
+
+void MiniKt_Button::OnMouseOver() {
+    if (!find("hand") && !find("circle")) master::showHand(engine(), true);
+    if (auto* in = engine().system<gw::Input>()) in->setCursorVisible(false);
+    mouseover = true;
+}
+
+void MiniKt_Button::OnMouseExit() {
+    if (find("hand")) master::showHand(engine(), false);
+    mouseover = false;
+}
+
+void MiniKt_Button::Update() {
+    const bool press = input().getMouseButtonDown(0);
+    if ((press || input().getMouseButtonUp(0)) && find("flag_")) action();
+    if (press && mouseover) {
+        destroy(find("Interface"));
+        master::showHand(engine(), false);
+        showFlag();
+        destroy(find("MiniKT0"));
+    }
+}
+
+void MiniKt_Button::showFlag() {
+    destroy(find("hand"));
+    const gw::ObjectRef out = find("Out");
+    if (gw::ObjectRef flag = instantiate("Cursor/flag_", out ? out->transform.position() : gw::Vec3{})) {
+        flag->transform.setParent(object(), true);
+        flag->setName("flag_");
+    }
+}
+
+void MiniKt_Button::setLook(bool ready) {
+    on = ready;
+    if (auto* anim = gameObject().getComponent<gw::Animator>()) anim->SetBool("on", ready);
+    if (auto* box = gameObject().getComponent<gw::BoxCollider2D>()) box->setEnabled(ready);
+}
+
+void MiniKt_Button::action() {
+    setLook(false);
+    master::Instantiate_Progressbar(delay, object());
+    schedule("setOn", delay);
+}
+
+void MiniKt_Button::setOn() {
+    destroy(master::getChildFrom("MiniKT0", object()));
+    setLook(true);
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::MiniKt_Button, GW_FIELDS(delay), GW_METHODS(setOn))

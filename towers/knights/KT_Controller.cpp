@@ -1,0 +1,234 @@
+#include "towers/knights/KT_Controller.h"
+
+#include <cmath>
+
+#include "core/master.h"
+#include "enemies/PathFollower.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+#include "platform/time.h"
+#include "towers/knights/Knights_Controller.h"
+#include "towers/ranged/tower_common.h"
+
+namespace Quorlin {
+
+namespace {
+constexpr const char* kKnights[] = {"Knight1", "Knight2", "Knight3"};
+constexpr float kDoorSpeed = 0.25f;  // units per second
+
+Knights_Controller* knightOf(gw::ObjectRef k) { return k ? k->getComponent<Knights_Controller>() : nullptr; }
+}  // namespace
+
+void KT_Controller::Start() {
+    transform().setPosition(master::setThisZ(transform().position(), 0.02f));
+    master::setLayer("tower", object());
+    setFlagZ();
+    Init_();
+}
+
+void KT_Controller::setFlagZ() {
+    if (gw::GameObject* f = master::getChildFrom("flag", object()).get()) {
+        const gw::Vec3 p = f->transform.position();
+        f->transform.setPosition({p.x, p.y, p.y + 0.2f});
+    }
+}
+
+void KT_Controller::Init_() {
+    door = master::getChildFrom("door", object());
+    opened = master::getChildFrom("opened", object());
+    closed = master::getChildFrom("closed", object());
+    spawner = master::getChildFrom("spawner", object());
+    flag = master::getChildFrom("flag", object());
+    zone = master::getChildFrom("zone", object());
+}
+
+void KT_Controller::OnMouseOver() {
+    if (!find("hand")) master::showHand(engine(), true);
+    mouseover = true;
+}
+
+void KT_Controller::OnMouseExit() {
+    if (find("hand")) master::showHand(engine(), false);
+    mouseover = false;
+}
+
+void KT_Controller::Update() {
+    if (!master::getChildFrom("Interface", object()) && !find("circle")) tower_common::closeLook(object());
+    if (input().getMouseButtonDown(0) && mouseover) {
+        master::showInterface(gameObject().name(), object(), zone);
+        tower_common::openLook(object());
+    }
+    if (!inprocess) knightCall();
+    doorisdoing();
+    remove_null();
+    if (!enemies.empty()) getEnemy();
+}
+
+void KT_Controller::knightCall() {
+    if (off) return;
+    bool all = true;
+    for (const char* n : kKnights) all = all && master::getChildFrom(n, object());
+    if (all) {
+        firstime = false;
+        return;
+    }
+    inprocess = true;
+    const float t = firstime ? 4.0f : instancetime;
+    master::Instantiate_Progressbar(t, object());
+    schedule("Instantiate_Knight", t);
+}
+
+void KT_Controller::Instantiate_Knight() {
+    inprocess = false;
+    if (off) return;
+    const gw::Vec3 s = spawner ? spawner->transform.position() : transform().position();
+    gw::ObjectRef knight = instantiate("Kt/Knight", {s.x, s.y, s.y});
+    if (!knight) return;  // the engine has logged why
+    knight->transform.setParent(object(), true);
+    opening = true;
+    if (auto* k = knightOf(knight)) {
+        k->flag = flag;
+        k->life = life;
+        k->shield = shield;
+        k->damage = damage;
+    } else {
+        gw::Log::error("template Kt/Knight carries no Knights_Controller");
+    }
+    const std::string name = getKnightName();
+    if (name.empty()) {
+        // Only reachable when knights were added from outside: a fourth one has no flag point.
+        gw::Log::warning("knight tower \"" + gameObject().name() + "\" already has three knights; the new one goes");
+        destroy(knight);
+        return;
+    }
+    knight->setName(name);
+}
+
+std::string KT_Controller::getKnightName() const {
+    for (const char* n : kKnights)
+        if (!master::getChildFrom(n, object())) return n;
+    return "";
+}
+
+bool KT_Controller::getOpen(int value) {
+    const gw::ObjectRef to = value == 0 ? opened : closed;
+    if (!door || !to) return true;  // nothing to move: count it as arrived
+    const gw::Vec3 at = door->transform.position();
+    const gw::Vec3 p = to->transform.position();
+    const gw::Vec3 d{p.x - at.x, p.y - at.y, p.z - at.z};
+    const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (d2 < 1e-10f) return true;
+    const float dist = std::sqrt(d2);
+    const float step = kDoorSpeed * time().deltaTime();
+    if (dist <= step)
+        door->transform.setPosition(p);
+    else
+        door->transform.setPosition({at.x + d.x / dist * step, at.y + d.y / dist * step, at.z + d.z / dist * step});
+    return false;
+}
+
+void KT_Controller::doorisdoing() {
+    if (opening) {
+        if (getOpen(0)) {
+            opening = false;
+            schedule("setclosing", 2.0f);
+        }
+    } else if (closing) {
+        if (getOpen(1)) closing = false;
+    }
+}
+
+void KT_Controller::setclosing() { closing = true; }
+
+void KT_Controller::getEnemy() {
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const gw::ObjectRef enemy = enemies[i];
+        if (!enemy) continue;
+        auto* f = enemy->getComponent<PathFollower>();
+        if (!f || f->fighting) continue;
+        const gw::ObjectRef knight = getKnight(enemy);
+        f->target = knight;
+        f->fighting = static_cast<bool>(knight);
+    }
+}
+
+gw::ObjectRef KT_Controller::getKnight(gw::ObjectRef target) {
+    for (const char* n : kKnights) {
+        const gw::ObjectRef k = master::getChildFrom(n, object());
+        if (k && knightCanFight(n, target)) return k;
+    }
+    return {};
+}
+
+bool KT_Controller::knightCanFight(const std::string& name, gw::ObjectRef target) {
+    auto* k = knightOf(master::getChildFrom(name, object()));
+    if (!k || k->fighting) return false;
+    k->target = target;
+    k->fighting = true;
+    k->move = true;
+    return true;
+}
+
+void KT_Controller::Reset() {
+    if (gw::GameObject* tz = master::getChildFrom("TargetedZone", object()).get())
+        if (flag) tz->transform.setPosition(flag->transform.position());
+    for (const gw::ObjectRef& e : enemies) {
+        if (!e) continue;
+        auto* f = e->getComponent<PathFollower>();
+        if (f && f->fighting) {
+            f->target = {};
+            f->fighting = false;
+        }
+    }
+    enemies.clear();
+    for (const char* n : kKnights) {
+        auto* k = knightOf(master::getChildFrom(n, object()));
+        if (!k) continue;
+        if (k->fighting && k->target) {
+            if (auto* f = k->target->getComponent<PathFollower>()) {
+                f->fighting = false;
+                f->target = {};
+            }
+        }
+        k->fighting = false;
+        k->target = {};
+    }
+}
+
+void KT_Controller::setDamage() {
+    for (const char* n : kKnights)
+        if (auto* k = knightOf(master::getChildFrom(n, object()))) k->damage = damage;
+}
+
+void KT_Controller::setShield() {
+    shield = true;
+    for (const char* n : kKnights) {
+        if (auto* k = knightOf(master::getChildFrom(n, object()))) {
+            k->shield = true;
+            k->resetLife(life);
+        }
+    }
+}
+
+void KT_Controller::Turn_Off() {
+    off = true;
+    for (gw::GameObject* c : transform().children())
+        if (c->name() == "ProgressBar") destroy(c->ref());
+    cancel("Instantiate_Knight");
+    inprocess = false;
+    schedule("Turn_On", tower_common::runesTime(*this));
+}
+
+void KT_Controller::Turn_On() { off = false; }
+
+void KT_Controller::enemyAdd(gw::ObjectRef other) { range_list::add(enemies, other); }
+void KT_Controller::enemyRemove(const std::string& other) { range_list::remove(enemies, other); }
+void KT_Controller::remove_null() { range_list::removeNull(enemies); }
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::KT_Controller, GW_FIELDS(enemies, lvl2, damage, life, shield),
+             GW_METHODS(remove_null, Reset, setDamage, setShield, Turn_Off, Instantiate_Knight, setclosing, Turn_On))

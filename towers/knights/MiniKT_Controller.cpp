@@ -1,0 +1,78 @@
+#include "towers/knights/MiniKT_Controller.h"
+
+#include "core/master.h"
+#include "enemies/PathFollower.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+#include "towers/knights/Knights_Controller.h"
+
+namespace Quorlin {
+
+namespace {
+constexpr const char* kKnights[] = {"Knight1", "Knight2"};
+}  // namespace
+
+void MiniKT_Controller::Start() {
+    master::setLayer("tower", object());
+    setKnights();
+}
+
+void MiniKT_Controller::setKnights() {
+    for (const char* n : kKnights) {
+        gw::ObjectRef k = master::getChildFrom(n, object());
+        auto* knight = k ? k->getComponent<Knights_Controller>() : nullptr;
+        if (!knight) {
+            gw::Log::error("knight post \"" + gameObject().name() + "\" has no knight \"" + n + "\"");
+            continue;
+        }
+        knight->life = life;
+        knight->damage = damage;
+    }
+}
+
+void MiniKT_Controller::Update() {
+    if (!master::getChildFrom("Knight1", object()) && !master::getChildFrom("Knight2", object())) {
+        destroy(object());
+        return;
+    }
+    remove_null();
+    if (!enemies.empty()) getEnemy();
+}
+
+void MiniKT_Controller::getEnemy() {
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const gw::ObjectRef enemy = enemies[i];
+        if (!enemy) continue;
+        auto* f = enemy->getComponent<PathFollower>();
+        if (!f || f->fighting) continue;
+        const gw::ObjectRef knight = getKnight(enemy);
+        f->target = knight;
+        f->fighting = static_cast<bool>(knight);
+    }
+}
+
+gw::ObjectRef MiniKT_Controller::getKnight(gw::ObjectRef target) {
+    for (const char* n : kKnights) {
+        const gw::ObjectRef k = master::getChildFrom(n, object());
+        if (k && knightCanFight(n, target)) return k;
+    }
+    return {};
+}
+
+bool MiniKT_Controller::knightCanFight(const std::string& name, gw::ObjectRef target) {
+    gw::ObjectRef k = master::getChildFrom(name, object());
+    auto* knight = k ? k->getComponent<Knights_Controller>() : nullptr;
+    if (!knight || knight->fighting) return false;
+    knight->target = target;
+    knight->fighting = true;
+    knight->move = true;
+    return true;
+}
+
+void MiniKT_Controller::enemyAdd(gw::ObjectRef other) { range_list::add(enemies, other); }
+void MiniKT_Controller::enemyRemove(const std::string& other) { range_list::remove(enemies, other); }
+void MiniKT_Controller::remove_null() { range_list::removeNull(enemies); }
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::MiniKT_Controller, GW_FIELDS(enemies), GW_METHODS(remove_null))

@@ -1,0 +1,96 @@
+#include "waves/WavesEditorController.h"
+
+#include <algorithm>
+
+#include "core/waves.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+#include "waves/editor_text.h"
+
+namespace Quorlin {
+
+namespace {
+constexpr float kEntryStep = 0.5f;  // entries stack downwards by this much
+constexpr float kScrollStep = 0.5f;
+constexpr float kDefaultSpeed = 0.4f;
+constexpr int kDefaultLife = 20;
+}  // namespace
+
+void WavesEditorController::Start() { wavesY = find("wavesY"); }
+
+void WavesEditorController::Add() {
+    if (!wavesY) wavesY = find("wavesY");
+    if (!wavesY) {
+        gw::Log::error("wave editor: no entry anchor \"wavesY\" in the scene; no wave added");
+        return;
+    }
+    if (!Number_Enemies || !type || !path) {
+        gw::Log::error("wave editor: Number_Enemies, type and path must name input fields; no wave added");
+        return;
+    }
+    // The count is checked before anything is created, so a bad count leaves the list as it was.
+    const std::optional<int> count = editor_text::parseInt(Number_Enemies->text);
+    if (!count || *count > kMaxEnemies) {
+        gw::Log::error("wave editor: the enemy count \"" + Number_Enemies->text + "\" is not a whole number up to " +
+                       std::to_string(kMaxEnemies) + "; no wave added");
+        return;
+    }
+    const gw::Vec3 at = wavesY->transform.position();
+    gw::ObjectRef go = instantiate("WaveEditor/waves", at);
+    if (!go) return;  // the engine has logged why
+    go->setName("wave" + std::to_string(index));
+    if (auto* w = go->getComponent<waves>()) w->index = index;
+    wavesY->transform.setPosition({at.x, at.y - kEntryStep, at.z});
+    AddEnemiesDefault(go);
+    if (gw::ObjectRef label = go->findChild("Label"))
+        if (auto* text = label->getComponent<gw::Text>())
+            text->text = "Wave " + std::to_string(index) + ":  " + std::to_string(std::max(0, *count)) + " x " +
+                         type->text + "  (" + path->text + ")";
+    ++index;
+    if (gw::ObjectRef holder = find("wavesPrefab"))
+        go->transform.setParent(holder, true);
+    else
+        gw::Log::error("wave editor: no list holder \"wavesPrefab\" in the scene; \"" + go->name() +
+                       "\" stays at the top level");
+}
+
+bool WavesEditorController::AddEnemiesDefault(gw::ObjectRef go) {
+    auto* w = go ? go->getComponent<waves>() : nullptr;
+    if (!w || !Number_Enemies || !type || !path) {
+        gw::Log::error("wave editor: AddEnemiesDefault needs a wave entry and the three input fields");
+        return false;
+    }
+    const std::optional<int> parsed = editor_text::parseInt(Number_Enemies->text);
+    if (!parsed || *parsed > kMaxEnemies) {
+        gw::Log::error("wave editor: the enemy count \"" + Number_Enemies->text + "\" is not a whole number up to " +
+                       std::to_string(kMaxEnemies));
+        return false;
+    }
+    const size_t count = size_t(std::max(0, *parsed));
+    w->enemyList.assign(count, type->text);
+    w->speedList.assign(count, kDefaultSpeed);
+    w->lifeList.assign(count, kDefaultLife);
+    w->pathList.assign(count, path->text);
+    return true;
+}
+
+void WavesEditorController::moveCamera(float dy) {
+    gw::Camera* cam = engine().mainCamera();
+    if (!cam) {
+        gw::Log::error("errr");
+        return;
+    }
+    const gw::Vec3 p = cam->transform().position();
+    cam->transform().setPosition({p.x, p.y + dy, p.z});
+}
+
+void WavesEditorController::MoveCameraUp() { moveCamera(kScrollStep); }
+void WavesEditorController::MoveCameraDown() { moveCamera(-kScrollStep); }
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::WavesEditorController, GW_FIELDS(Number_Enemies, type, path),
+             GW_METHODS(Add, MoveCameraUp, MoveCameraDown))
