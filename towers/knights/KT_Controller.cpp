@@ -11,6 +11,7 @@
 #include "platform/reflect.h"
 #include "platform/time.h"
 #include "towers/knights/Knights_Controller.h"
+#include "towers/knights/knight_pairing.h"
 #include "towers/ranged/tower_common.h"
 
 namespace Quorlin {
@@ -143,33 +144,14 @@ void KT_Controller::doorisdoing() {
 
 void KT_Controller::setclosing() { closing = true; }
 
-void KT_Controller::getEnemy() {
-    for (size_t i = 0; i < enemies.size(); ++i) {
-        const gw::ObjectRef enemy = enemies[i];
-        if (!enemy) continue;
-        auto* f = enemy->getComponent<PathFollower>();
-        if (!f || f->fighting) continue;
-        const gw::ObjectRef knight = getKnight(enemy);
-        f->target = knight;
-        f->fighting = static_cast<bool>(knight);
-    }
-}
+void KT_Controller::getEnemy() { knight_pairing::pairEnemies(enemies, object(), kKnights); }
 
 gw::ObjectRef KT_Controller::getKnight(gw::ObjectRef target) {
-    for (const char* n : kKnights) {
-        const gw::ObjectRef k = master::getChildFrom(n, object());
-        if (k && knightCanFight(n, target)) return k;
-    }
-    return {};
+    return knight_pairing::freeKnightFor(object(), kKnights, target);
 }
 
 bool KT_Controller::knightCanFight(const std::string& name, gw::ObjectRef target) {
-    auto* k = knightOf(master::getChildFrom(name, object()));
-    if (!k || k->fighting) return false;
-    k->target = target;
-    k->fighting = true;
-    k->move = true;
-    return true;
+    return knight_pairing::engage(object(), name, target);
 }
 
 void KT_Controller::Reset() {

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/reflect.h"
 #include "towers/knights/Knights_Controller.h"
+#include "towers/knights/knight_pairing.h"
 
 namespace Quorlin {
 
@@ -39,34 +40,14 @@ void MiniKT_Controller::Update() {
     if (!enemies.empty()) getEnemy();
 }
 
-void MiniKT_Controller::getEnemy() {
-    for (size_t i = 0; i < enemies.size(); ++i) {
-        const gw::ObjectRef enemy = enemies[i];
-        if (!enemy) continue;
-        auto* f = enemy->getComponent<PathFollower>();
-        if (!f || f->fighting) continue;
-        const gw::ObjectRef knight = getKnight(enemy);
-        f->target = knight;
-        f->fighting = static_cast<bool>(knight);
-    }
-}
+void MiniKT_Controller::getEnemy() { knight_pairing::pairEnemies(enemies, object(), kKnights); }
 
 gw::ObjectRef MiniKT_Controller::getKnight(gw::ObjectRef target) {
-    for (const char* n : kKnights) {
-        const gw::ObjectRef k = master::getChildFrom(n, object());
-        if (k && knightCanFight(n, target)) return k;
-    }
-    return {};
+    return knight_pairing::freeKnightFor(object(), kKnights, target);
 }
 
 bool MiniKT_Controller::knightCanFight(const std::string& name, gw::ObjectRef target) {
-    gw::ObjectRef k = master::getChildFrom(name, object());
-    auto* knight = k ? k->getComponent<Knights_Controller>() : nullptr;
-    if (!knight || knight->fighting) return false;
-    knight->target = target;
-    knight->fighting = true;
-    knight->move = true;
-    return true;
+    return knight_pairing::engage(object(), name, target);
 }
 
 void MiniKT_Controller::enemyAdd(gw::ObjectRef other) { range_list::add(enemies, other); }
