@@ -63,5 +63,3 @@ void BM_Animators2000Curves(benchmark::State& state) {
 BENCHMARK(BM_Animators2000Curves)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

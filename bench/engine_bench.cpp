@@ -2,7 +2,6 @@
 // Each runs at several sizes so that growth with the object count shows.
 #include <benchmark/benchmark.h>
 
-#include "platform/log.h"
 #include "support/probes.h"
 #include "support/test_scene.h"
 
@@ -54,11 +53,3 @@ void BM_FrameOfObjectsWithOneUpdate(benchmark::State& state) {
 BENCHMARK(BM_FrameOfObjectsWithOneUpdate)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    gw::Log::setEchoLevel(gw::LogLevel::Error);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

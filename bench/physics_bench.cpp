@@ -90,5 +90,3 @@ BENCHMARK(BM_PhysicsStep)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-
-BENCHMARK_MAIN();

@@ -53,5 +53,3 @@ BENCHMARK(BM_Sprites5000Upright)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites5000Tiny)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -9,7 +9,6 @@
 
 #include "core/Master_Instance.h"
 #include "enemies/PathFollower.h"
-#include "platform/log.h"
 #include "support/level.h"
 #include "support/test_scene.h"
 #include "towers/ranged/AT_Controller.h"
@@ -66,22 +65,7 @@ void fillLevel(support::TestScene& scene) {
 
     // One wave, created by the level controller, then spread along the roads as if walking for a
     // while; enough life that the field stays full while it is measured.
-    const char* kinds[] = {"enemy1", "enemy2", "enemy1", "enemy3"};
-    std::vector<support::WaveEntry> entries;
-    for (int i = 0; i < kEnemies; ++i) entries.push_back({kinds[i % 4], 0.6f, 1000000, i % 2 ? "r1" : "r2"});
-    gw::ObjectRef holder = scene.spawn("bench_waves");
-    auto& wave = support::addWave(scene, holder, "big", entries);
-    level.createWave({holder, wave.object()}, 1);
-    for (int i = 0; i < kEnemies; ++i) level.Instantiate_Enemy();
-    gw::Random spread(7);
-    for (int i = 0; i < kEnemies; ++i) {
-        gw::ObjectRef e = scene.find("Enemy" + std::to_string(i));
-        auto* f = e->getComponent<Quorlin::PathFollower>();
-        const int k = spread.rangeInt(0, int(f->path.size()) - 3);  // not on the last stretches to the gate
-        const gw::Vec3 a = f->path[size_t(k)]->transform.position(), b = f->path[size_t(k) + 1]->transform.position();
-        e->transform.setPosition(a + (b - a) * spread.value());
-        f->currentPoint = k + 1;
-    }
+    support::spreadWave(scene, kEnemies, 0.6f, 1000000);
     scene.advance(2.0f);  // set-up done, every tower has shot
 }
 
@@ -103,11 +87,3 @@ void BM_PeakFrameTowersAndAWaveOf2000(benchmark::State& state) {
 BENCHMARK(BM_PeakFrameTowersAndAWaveOf2000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    gw::Log::setEchoLevel(gw::LogLevel::Error);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

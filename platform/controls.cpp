@@ -153,13 +153,18 @@ void InputField::OnMouseDown() {
 
 void InputField::OnDisable() {
     // A hidden field stops editing quietly; its text stays.
-    if (!focused_) return;
+    releaseFocus();
+}
+
+bool InputField::releaseFocus() {
+    if (!focused_) return false;
     focused_ = false;
     if (focusedField().get() == this) {
         focusedField() = nullptr;
         setTextInput(false);
     }
     refresh();
+    return true;
 }
 
 void InputField::focus() {
@@ -173,13 +178,7 @@ void InputField::focus() {
 }
 
 void InputField::endEdit() {
-    if (!focused_) return;
-    focused_ = false;
-    if (focusedField().get() == this) {
-        focusedField() = nullptr;
-        setTextInput(false);
-    }
-    refresh();
+    if (!releaseFocus()) return;
     if (!onEndEditMethod.empty()) {
         const ObjectRef to = callee(*this, onEndEditTarget);
         if (!to) {

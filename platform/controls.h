@@ -58,6 +58,8 @@ private:
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    /// Drops the focus (and the system's text input); false when the field had none.
+    bool releaseFocus();
     void OnMouseDown() override;
     void refresh();
     bool accepts(uint32_t codePoint) const;

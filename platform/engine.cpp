@@ -166,6 +166,7 @@ void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
     go.components_.push_back(std::move(c));
     if (!go.committed_) return;  // an unborn object's components come alive with it
     updateOrder_.push_back(handleOf(comp));
+    fixedOrder_.push_back(handleOf(comp));
     const bool activeH = go.activeInHierarchy() && !go.destroying_;
     if (activeH) {
         comp.awoken_ = true;
@@ -187,7 +188,10 @@ void Engine::commitAll(const std::vector<GameObject*>& roots) {
         g->committed_ = true;
         objects_.push_back(g);
         register_(*g);
-        for (auto& c : g->components_) updateOrder_.push_back(handleOf(*c));
+        for (auto& c : g->components_) {
+            updateOrder_.push_back(handleOf(*c));
+            fixedOrder_.push_back(handleOf(*c));
+        }
     }
     // Hooks run once every object of the batch can be found by name.
     std::vector<ObjectRef> refs;
@@ -385,21 +389,25 @@ void Engine::runPendingStarts() {
     }
 }
 
-void Engine::runFixedUpdates() {
-    const size_t n = updateOrder_.size();
+template <bool Fixed> void Engine::runCallbacks(std::vector<Handle>& order) {
+    const size_t n = order.size();  // components added meanwhile start next time
+    size_t dropped = 0;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = resolve(updateOrder_[i]);
-        if (c && c->started_ && c->liveEnabled_ && !c->owner_->destroying_) c->FixedUpdate();
+        Component* c = resolve(order[i]);
+        if (!c || !c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
+        if constexpr (Fixed) c->FixedUpdate();
+        else c->Update();
+        // Nothing is freed before the end of the frame, so `c` is still valid here.
+        if (Fixed ? c->noFixedUpdate_ : c->noUpdate_) {
+            order[i] = {0, 0};
+            ++dropped;
+        }
     }
+    if (dropped) std::erase_if(order, [](Handle h) { return h.index == 0; });
 }
 
-void Engine::runUpdates() {
-    const size_t n = updateOrder_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = resolve(updateOrder_[i]);
-        if (c && c->started_ && c->liveEnabled_ && !c->owner_->destroying_) c->Update();
-    }
-}
+void Engine::runFixedUpdates() { runCallbacks<true>(fixedOrder_); }
+void Engine::runUpdates() { runCallbacks<false>(updateOrder_); }
 
 // ---- delayed calls and routines ----
 void Engine::schedule(Component& c, std::string_view method, float seconds) {
@@ -516,8 +524,9 @@ void Engine::freeObjects(std::vector<GameObject*>& dying) {
     std::erase_if(objects_, [](GameObject* g) { return g->removed_; });
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) delete *it;
     dying.clear();
-    if (deadComponents_ > 64 && deadComponents_ * 2 > updateOrder_.size()) {
+    if (deadComponents_ > 64 && deadComponents_ * 2 > updateOrder_.size() + fixedOrder_.size()) {
         std::erase_if(updateOrder_, [](Handle h) { return resolve(h) == nullptr; });
+        std::erase_if(fixedOrder_, [](Handle h) { return resolve(h) == nullptr; });
         deadComponents_ = 0;
     }
     if (!routines_.empty()) {
@@ -585,6 +594,7 @@ void Engine::unloadScene() {
     calls_.clear();
     pendingStart_.clear();
     updateOrder_.clear();
+    fixedOrder_.clear();
     marked_.clear();
     byName_.clear();
     byTag_.clear();

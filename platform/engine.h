@@ -195,6 +195,7 @@ private:
     void setLive(Component& c, bool live);
     void runFixedUpdates();
     void runUpdates();
+    template <bool Fixed> void runCallbacks(std::vector<Handle>& order);
     void runDue();
     void destroyMarked();
     void removeObject(GameObject* go);
@@ -213,7 +214,10 @@ private:
     bool quitRequested_ = false;
 
     std::vector<GameObject*> objects_;       // creation order
-    std::vector<Handle> updateOrder_;        // creation order; stale handles are compacted
+    // Components that may have a per-frame / per-step callback, in creation order. Stale handles
+    // and components whose class has no such callback are compacted out.
+    std::vector<Handle> updateOrder_;
+    std::vector<Handle> fixedOrder_;
     size_t deadComponents_ = 0;
     std::vector<Handle> pendingStart_;
     uint64_t fixedSteps_ = 0;

@@ -89,6 +89,8 @@ private:
     bool readTransformKey(GameObject& go, const std::string& key, const Json& v, const std::string& where);
     void readComponents(GameObject& go, const Json& list, const std::string& where);
     void readFields(Component& c, const Json& entry, const std::string& where, bool isOverride);
+    /// The keys of an object entry; an instance of a template also takes "overrides".
+    void readKeys(GameObject& go, const Json& j, const std::string& where, bool instance);
     GameObject* buildInstance(const Json& j, const std::string& parentPath);
     GameObject* lookup(const std::vector<GameObject*>& roots, bool templateScope, const std::string& path) const;
 
@@ -212,25 +214,7 @@ GameObject* Builder::buildInstance(const Json& j, const std::string& parentPath)
         failed_ = true;
         return nullptr;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        if (k == "template" || k == "format" || k == "comment") continue;
-        if (readTransformKey(*go, k, *it, where)) continue;
-        if (k == "overrides") {
-            applyOverrides(*go, *it, where);
-        } else if (k == "components") {
-            readComponents(*go, *it, where);
-        } else if (k == "children") {
-            if (!it->is_array()) {
-                error(where, "children: expected a list");
-                continue;
-            }
-            for (const Json& cj : *it)
-                if (GameObject* ch = buildObject(cj, where)) engine_.adoptUnborn(*ch, *go);
-        } else {
-            error(where, "unknown key '" + k + "'");
-        }
-    }
+    readKeys(*go, j, where, true);
     return go;
 }
 
@@ -277,24 +261,30 @@ GameObject* Builder::buildObject(const Json& j, const std::string& parentPath) {
     if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
     const std::string where = joinPath(parentPath, name);
     GameObject* go = engine_.newUnbornObject(name);
+    readKeys(*go, j, where, false);
+    return go;
+}
+
+void Builder::readKeys(GameObject& go, const Json& j, const std::string& where, bool instance) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "format" || k == "comment") continue;
-        if (readTransformKey(*go, k, *it, where)) continue;
-        if (k == "components") {
-            readComponents(*go, *it, where);
+        if (k == "format" || k == "comment" || (instance && k == "template")) continue;
+        if (readTransformKey(go, k, *it, where)) continue;
+        if (instance && k == "overrides") {
+            applyOverrides(go, *it, where);
+        } else if (k == "components") {
+            readComponents(go, *it, where);
         } else if (k == "children") {
             if (!it->is_array()) {
                 error(where, "children: expected a list");
                 continue;
             }
             for (const Json& cj : *it)
-                if (GameObject* ch = buildObject(cj, where)) engine_.adoptUnborn(*ch, *go);
+                if (GameObject* ch = buildObject(cj, where)) engine_.adoptUnborn(*ch, go);
         } else {
             error(where, "unknown key '" + k + "'");
         }
     }
-    return go;
 }
 
 GameObject* Builder::lookup(const std::vector<GameObject*>& roots, bool templateScope, const std::string& path) const {

@@ -274,3 +274,30 @@ TEST_F(Runtime, TimeScaleZeroPausesGameTimeAndPhysicsSteps) {
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "p:FixedUpdate"), 0);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "p:Update"), 5);
 }
+
+namespace {
+/// Has a physics-step callback and no frame callback of its own.
+class StepOnly final : public gw::Component {
+public:
+    int steps = 0;
+
+protected:
+    void FixedUpdate() override { ++steps; }
+};
+}  // namespace
+
+TEST_F(Runtime, ClassesWithoutACallbackAreLeftOutButOthersKeepTheirs) {
+    ObjectRef o = scene.spawn("o");
+    auto& s = scene.add<StepOnly>(o);
+    Probe& p = scene.add<Probe>(o);
+    scene.step(3);
+    EXPECT_EQ(s.steps, 3);
+    p.setEnabled(false);
+    scene.step(2);
+    p.setEnabled(true);
+    journal().clear();
+    scene.step(2);
+    EXPECT_EQ(s.steps, 7);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "o:Update"), 2);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "o:FixedUpdate"), 2);
+}

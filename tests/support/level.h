@@ -6,6 +6,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/waves.h"
+#include "enemies/PathFollower.h"
 #include "platform/ui.h"
 #include "tests/support/test_scene.h"
 
@@ -46,6 +47,29 @@ inline void setLabel(TestScene& scene, const char* name, std::string text) {
 
 inline Quorlin::Master_Instance& levelController(const TestScene& scene) {
     return *scene.find("Instance_Point")->getComponent<Quorlin::Master_Instance>();
+}
+
+/// A wave of `count` enemies (the three kinds, both roads) created by the level controller
+/// itself, then spread along the roads as if it had been walking a while (never on the last
+/// stretches to the gate). For benchmarks of a busy field.
+inline void spreadWave(TestScene& scene, int count, float speed, int life) {
+    const char* kinds[] = {"enemy1", "enemy2", "enemy1", "enemy3"};
+    std::vector<WaveEntry> entries;
+    for (int i = 0; i < count; ++i) entries.push_back({kinds[i % 4], speed, life, i % 2 ? "r1" : "r2"});
+    gw::ObjectRef holder = scene.spawn("bench_waves");
+    auto& wave = addWave(scene, holder, "big", entries);
+    Quorlin::Master_Instance& level = levelController(scene);
+    level.createWave({holder, wave.object()}, 1);
+    for (int i = 0; i < count; ++i) level.Instantiate_Enemy();
+    gw::Random spread(7);
+    for (int i = 0; i < count; ++i) {
+        gw::ObjectRef e = scene.find("Enemy" + std::to_string(i));
+        auto* f = e->getComponent<Quorlin::PathFollower>();
+        const int k = spread.rangeInt(0, int(f->path.size()) - 3);
+        const gw::Vec3 a = f->path[size_t(k)]->transform.position(), b = f->path[size_t(k) + 1]->transform.position();
+        e->transform.setPosition(a + (b - a) * spread.value());
+        f->currentPoint = k + 1;
+    }
 }
 
 }  // namespace support
