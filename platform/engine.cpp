@@ -226,7 +226,7 @@ ObjectRef Engine::instantiate(std::string_view resourcePath, Vec3 position, Obje
                    (errors.empty() ? std::string("unknown error") : errors.front()));
         return {};
     }
-    root->transform.rotZ_ = 0.0f;
+    root->transform.setLocalRotation(0.0f);
     if (GameObject* p = parent.get()) adoptUnborn(*root, *p);
     root->transform.setPosition(position);
     commitAll({root});

@@ -92,7 +92,7 @@ public:
     Vec2 velocity() const { return velocity_; }
     /// Refuses a non-finite velocity with a log line (the old velocity stays).
     void setVelocity(Vec2 v);
-    bool isKinematic() const { return bodyType != "Dynamic"; }
+    bool isKinematic() const { return bodyType.size() != 7 || bodyType != "Dynamic"; }  // size first: asked every step
     void setKinematic(bool kinematic) { bodyType = kinematic ? "Kinematic" : "Dynamic"; }
 
 private:
