@@ -101,6 +101,9 @@ private:
     bool noFixedUpdate_ = false;
     bool noTriggerEnter_ = false;
     bool noTriggerExit_ = false;
+    static constexpr uint32_t kNotListed = ~uint32_t(0);
+    uint32_t updatePos_ = kNotListed;  // position in the engine's per-frame / per-step lists
+    uint32_t fixedPos_ = kNotListed;
 };
 
 /// Lets the physics and input systems deliver the callbacks above.
@@ -109,12 +112,16 @@ struct detail_access {
     static void triggerExit(Component& c, Collider2D& o) { c.OnTriggerExit2D(o); }
     /// False once the class showed it has no handler of its own for the event.
     static bool hearsTrigger(const Component& c, bool enter) { return enter ? !c.noTriggerEnter_ : !c.noTriggerExit_; }
+    /// Set once no component of the object handles the event; cleared when one is added.
+    static bool& deafToTrigger(GameObject& g, bool enter);
     static void mouseOver(Component& c) { c.OnMouseOver(); }
     static void mouseExit(Component& c) { c.OnMouseExit(); }
     static void mouseDown(Component& c) { c.OnMouseDown(); }
     static void mouseUp(Component& c) { c.OnMouseUp(); }
     static void mouseUpAsButton(Component& c) { c.OnMouseUpAsButton(); }
 };
+
+inline bool& detail_access::deafToTrigger(GameObject& g, bool enter) { return enter ? g.deafToEnter_ : g.deafToExit_; }
 
 namespace detail {
 Component& inertComponentBase();

@@ -132,14 +132,15 @@ private:
         stamp_ = ++clock_;
         if (basis) basisStamp_ = stamp_;
     }
+    // What the physics step reads of every collider's transform comes first, in one cache line.
     uint64_t stamp_ = 0;
     uint64_t basisStamp_ = 0;
-    GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
     Vec3 localPos_{};
     float rotZ_ = 0.0f;
     Vec3 scale_{1, 1, 1};
+    GameObject* owner_ = nullptr;
+    std::vector<GameObject*> children_;
 };
 
 /// A named thing in the scene: tag, layer, active flag, transform, children and components.
@@ -207,19 +208,24 @@ public:
 private:
     friend class Engine;
     friend GameObject& detail::inertObject();
+    friend struct detail_access;
     GameObject() { transform.owner_ = this; }
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // Read every physics step and on every contact: beside the transform.
     int layer_ = 0;
     bool active_ = true;
     bool destroying_ = false;
     bool committed_ = false;  // registered in the engine's indexes
+    bool deafToEnter_ = false;  // no component handles trigger enters / exits (until one is added)
+    bool deafToExit_ = false;
     uint32_t slot_ = 0;
+    Engine* engine_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    uint32_t listPos_ = 0;  // position in the engine's object list
     uint64_t serial_ = 0;  // creation order
     uint32_t nameSlot_ = 0;  // positions in the engine's name and tag indexes
     uint32_t tagSlot_ = 0;
     bool removed_ = false;   // hooks of removal delivered; freed at once after
-    Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -206,11 +206,16 @@ struct Physics2D::Impl {
     };
     /// Two colliders whose enlarged boxes overlap and that may meet; `touching` once the
     /// shapes overlap. Kept from step to step, so only moved colliders look for new ones.
+    /// Two circles far from meeting (or from parting) cannot change that before the two
+    /// have moved, between them, as far as the gap: `slack` is that gap at the last test and
+    /// `travelAt` the pair's travel then, so the test is skipped until the travel passes the gap.
     struct Pair {
         uint32_t a = 0, b = 0;    // a is the trigger side (the lower slot when both are)
         uint32_t ia = 0, ib = 0;  // positions in slots[a].pairs and slots[b].pairs
+        float slack = -1;         // negative: test at the next pass
         bool touching = false;
         bool live = false;
+        double travelAt = 0;
     };
     struct Change {
         uint32_t a, b;
@@ -257,6 +262,8 @@ struct Physics2D::Impl {
     std::vector<Slot> slots;
     std::vector<Hot> hot;
     std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
+    // How far each collider's circle has moved or grown, summed over its time in the world.
+    std::vector<double> travel;
     std::vector<uint32_t> freeSlots;
     std::vector<Pair> pairs;
     std::vector<uint32_t> freePairs;
@@ -346,6 +353,7 @@ struct Physics2D::Impl {
         seen.trigger = c.isTrigger;
         if (s.proxy >= 0 && (layer != h.layer || c.isTrigger != h.trigger)) leaveTree(i, inTree);
         const b2Vec2 was = h.c;
+        travel[i] += double((ws.c - was).Length()) + double(std::fabs(ws.r - h.r));
         h.c = ws.c;
         h.r = ws.r;
         h.circle = circle;
@@ -374,6 +382,7 @@ struct Physics2D::Impl {
             tree.MoveProxy(s.proxy, grown, d);
             s.moved = true;
             h.fat = tree.GetFatAABB(s.proxy);
+            for (const Link& l : s.pairs) pairs[l.pair].slack = -1;  // boxes changed: test again
         }
     }
 
@@ -421,7 +430,7 @@ struct Physics2D::Impl {
             pairs.emplace_back();
         }
         Pair& p = pairs[id];
-        p = Pair{a, b, uint32_t(slots[a].pairs.size()), uint32_t(slots[b].pairs.size()), false, true};
+        p = Pair{a, b, uint32_t(slots[a].pairs.size()), uint32_t(slots[b].pairs.size()), -1.0f, false, true, 0.0};
         slots[a].pairs.push_back({id, b});
         slots[b].pairs.push_back({id, a});
     }
@@ -496,8 +505,9 @@ struct Physics2D::Impl {
         if (body != objs[0]) objs[1] = body;
         for (const ObjectRef& target : objs) {
             GameObject* go = target.get();
-            if (!passes(go)) continue;
+            if (!passes(go) || detail_access::deafToTrigger(*go, enter)) continue;
             const size_t n = go->components().size();
+            bool heard = false, complete = true;
             for (size_t k = 0; k < n; ++k) {
                 Component* comp = go->components()[k].get();
                 if (!detail_access::hearsTrigger(*comp, enter)) continue;
@@ -507,8 +517,13 @@ struct Physics2D::Impl {
                     detail_access::triggerEnter(*comp, *o);
                 else
                     detail_access::triggerExit(*comp, *o);
-                if (!passes(target.get())) break;
+                if (!passes(target.get())) {
+                    complete = false;
+                    break;
+                }
+                heard = heard || detail_access::hearsTrigger(*comp, enter);
             }
+            if (complete && !heard && n == go->components().size()) detail_access::deafToTrigger(*go, enter) = true;
         }
     }
 };
@@ -592,6 +607,7 @@ void Physics2D::add(Collider2D& c) {
         w.slots.emplace_back();
         w.hot.emplace_back();
         w.shapes.emplace_back();
+        w.travel.emplace_back();
     }
     Impl::Slot& s = w.slots[i];
     s.collider = &c;
@@ -675,8 +691,20 @@ void Physics2D::deliverPending() {
 
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
-    for (uint32_t i = 0; i < w.slots.size(); ++i)
+    const auto n = uint32_t(w.slots.size());
+    constexpr uint32_t kAhead = 8;  // colliders and objects are scattered: ask for them early
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && w.slots[i + kAhead].collider) {
+            const Impl::Slot& next = w.slots[i + kAhead];
+            const char* c = reinterpret_cast<const char*>(next.collider);
+            const char* o = reinterpret_cast<const char*>(next.object);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            __builtin_prefetch(o);
+            __builtin_prefetch(o + 64);
+        }
         if (w.slots[i].collider) w.sync(i, inTree_);
+    }
 }
 
 void Physics2D::physicsStep(Engine& engine) {
@@ -747,6 +775,8 @@ void Physics2D::physicsStep(Engine& engine) {
     for (uint32_t id = 0; id < w.pairs.size(); ++id) {
         Impl::Pair& p = w.pairs[id];
         if (!p.live) continue;
+        const double travel = w.travel[p.a] + w.travel[p.b];
+        if (!checkRules && travel - p.travelAt < double(p.slack)) continue;  // cannot have changed
         const Impl::Hot& a = w.hot[p.a];
         const Impl::Hot& b = w.hot[p.b];
         if (checkRules && !(a.inTree && b.inTree && (a.trigger || b.trigger) &&
@@ -756,9 +786,16 @@ void Physics2D::physicsStep(Engine& engine) {
             continue;
         }
         bool touching;
+        p.travelAt = travel;
+        p.slack = -1;
         if (a.circle && b.circle) {
             const float rr = a.r + b.r;
-            touching = (b.c - a.c).LengthSquared() <= rr * rr;
+            const float d2 = (b.c - a.c).LengthSquared();
+            touching = d2 <= rr * rr;
+            // The gap, less far more than the rounding of the test, so that a skipped test
+            // would have given the same answer.
+            const float d = std::sqrt(d2);
+            p.slack = std::fabs(d - rr) - (1e-4f * (d + rr) + 1e-6f);
         } else {
             touching = shapesMeet(w.shapes[p.a], w.shapes[p.b]);
         }
@@ -799,6 +836,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.slots.clear();
     w.hot.clear();
     w.shapes.clear();
+    w.travel.clear();
     w.freeSlots.clear();
     w.pairs.clear();
     w.freePairs.clear();
