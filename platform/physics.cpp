@@ -1,11 +1,12 @@
-// The trigger world. Each layer has two Box2D dynamic trees (solid colliders, triggers); the
-// candidate pairs (enlarged boxes overlapping, one side a trigger, layers not ignored) are kept
-// in a flat table from step to step, so a step looks for new pairs only around colliders that
-// left their enlarged box, and tests the shapes of the kept pairs exactly.
+// The trigger world. Each layer has two broad phases (solid colliders, triggers): small movers
+// in a grid, big colliders in a Box2D dynamic tree. The candidate pairs (enlarged boxes
+// overlapping, one side a trigger, layers not ignored) are kept in a flat table from step to
+// step, so a step looks for new pairs only around colliders that left their enlarged box, and
+// tests the shapes of the kept pairs exactly (skipping two circles too far from their edge to
+// have met or parted). A collider's shape is rebuilt only when its transform or fields changed.
 #include "platform/physics.h"
 
 #include <box2d/b2_collision.h>
-#include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/detail/broad_phase.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -152,6 +154,15 @@ int physicsLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 // instead of every ten, for a few more candidate pairs.
 constexpr float kMoverMarginSteps = 16.0f;
 constexpr float kMoverMargin = 0.5f;
+constexpr float kFatMargin = 0.1f;  // every enlarged box is at least this much larger than the shape
+constexpr float kAheadSteps = 4.0f;
+
+b2AABB grow(const b2AABB& box, float by) {
+    b2AABB out;
+    out.lowerBound = box.lowerBound - b2Vec2(by, by);
+    out.upperBound = box.upperBound + b2Vec2(by, by);
+    return out;
+}
 
 Rigidbody2D* findBody(const GameObject& go) {
     for (const GameObject* g = &go; g; g = g->transform.parent())
@@ -197,7 +208,7 @@ struct Physics2D::Impl {
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
         ObjectRef bodyObject;  // the object carrying the attached body, or empty
-        int32_t proxy = -1;  // id in trees[layer][trigger], -1 while out of the broad phase
+        int32_t proxy = -1;  // id in phases[layer][trigger], -1 while out of the broad phase
         Seen seen;
         bool badLogged = false;
         bool moved = false;       // its enlarged box changed: look for new pairs
@@ -226,39 +237,19 @@ struct Physics2D::Impl {
         Ref<Collider2D> a, b;
     };
 
-    /// Finds new candidate pairs of one moved collider in one tree.
-    struct CandidateQuery {
-        Impl* w;
-        const b2DynamicTree* tree;
-        uint32_t self;
-        bool QueryCallback(int32 proxyId) {
-            const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            Slot& o = w->slots[j];
-            if (j == self || o.mark == w->epoch || o.object == w->slots[self].object) return true;
-            const uint32_t body = w->hot[self].body;
-            if (body && body == w->hot[j].body) return true;
-            o.mark = w->epoch;
-            w->addPair(self, j);
-            return true;
-        }
-    };
-    /// Collects colliders for the point and circle queries.
-    struct ShapeQuery {
-        const Impl* w;
-        const b2DynamicTree* tree;
-        const WorldShape* probe;  // null: collect every candidate
-        std::vector<uint32_t>* out;
-        bool QueryCallback(int32 proxyId) {
-            const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            if (!probe || shapesMeet(*probe, w->shapes[j])) out->push_back(j);
-            return true;
-        }
-    };
+    /// Takes a collider found near `self` as a candidate pair unless it is one already.
+    void consider(uint32_t self, uint32_t j) {
+        Slot& o = slots[j];
+        if (j == self || o.mark == epoch || o.object == slots[self].object) return;
+        const uint32_t body = hot[self].body;
+        if (body && body == hot[j].body) return;
+        o.mark = epoch;
+        addPair(self, j);
+    }
 
-    // Per layer, one tree of solid colliders and one of triggers: a moved solid only looks
-    // among triggers, since two solids never meet.
-    b2DynamicTree trees[32][2];
-    int treeCount[32][2] = {};
+    // Per layer, one broad phase of solid colliders and one of triggers: a moved solid only
+    // looks among triggers, since two solids never meet.
+    detail::BroadPhase phases[32][2];
     std::vector<Slot> slots;
     std::vector<Hot> hot;
     std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
@@ -283,8 +274,7 @@ struct Physics2D::Impl {
         if (s.proxy < 0) return;
         Hot& h = hot[i];
         if (!s.pairs.empty()) rulesChanged = true;
-        trees[h.layer][h.trigger].DestroyProxy(s.proxy);
-        --treeCount[h.layer][h.trigger];
+        phases[h.layer][h.trigger].destroy(s.proxy);
         --inTree;
         s.proxy = -1;
         h.inTree = false;
@@ -360,28 +350,29 @@ struct Physics2D::Impl {
         if (s.proxy < 0) {
             h.layer = uint8_t(layer);
             h.trigger = c.isTrigger;
-            b2DynamicTree& tree = trees[layer][h.trigger];
-            s.proxy = tree.CreateProxy(aabb, reinterpret_cast<void*>(uintptr_t(i)));
-            ++treeCount[layer][h.trigger];
+            detail::BroadPhase& phase = phases[layer][h.trigger];
+            s.proxy = phase.create(grow(aabb, kFatMargin), i);
             ++inTree;
             h.inTree = true;
             s.moved = true;
-            h.fat = tree.GetFatAABB(s.proxy);
+            h.fat = phase.fat(s.proxy);
         } else if (!h.fat.Contains(aabb)) {
             // Out of its enlarged box: a mover gets a box enlarged by more than the tree's own
             // margin, in proportion to how far it went, so that it is re-inserted (and looks for
             // new pairs) rarely; a collider set down somewhere else gets the tree's margin only.
+            // It is also stretched by a few steps' travel ahead, as Box2D's own tree does.
             const b2Vec2 d = ws.c - was;
             const float extra = std::min(kMoverMargin, kMoverMarginSteps * d.Length());
-            b2AABB grown = aabb;
-            if (extra > 0.0f && finite(extra)) {
-                grown.lowerBound -= b2Vec2(extra, extra);
-                grown.upperBound += b2Vec2(extra, extra);
+            b2AABB fat = grow(aabb, kFatMargin + (finite(extra) ? extra : 0.0f));
+            const b2Vec2 ahead = kAheadSteps * d;
+            if (finite(ahead.x) && finite(ahead.y)) {
+                (ahead.x < 0 ? fat.lowerBound.x : fat.upperBound.x) += ahead.x;
+                (ahead.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += ahead.y;
             }
-            b2DynamicTree& tree = trees[layer][h.trigger];
-            tree.MoveProxy(s.proxy, grown, d);
+            detail::BroadPhase& phase = phases[layer][h.trigger];
+            s.proxy = phase.move(s.proxy, fat);
             s.moved = true;
-            h.fat = tree.GetFatAABB(s.proxy);
+            h.fat = phase.fat(s.proxy);
             for (const Link& l : s.pairs) pairs[l.pair].slack = -1;  // boxes changed: test again
         }
     }
@@ -754,9 +745,8 @@ void Physics2D::physicsStep(Engine& engine) {
         for (int layer = 0; layer < 32; ++layer) {
             if ((ignore_[h.layer] >> layer) & 1u) continue;
             for (int kind = h.trigger ? 0 : 1; kind < 2; ++kind) {
-                if (w.treeCount[layer][kind] == 0) continue;
-                Impl::CandidateQuery q{&w, &w.trees[layer][kind], i};
-                w.trees[layer][kind].Query(&q, box);
+                if (w.phases[layer][kind].count() == 0) continue;
+                w.phases[layer][kind].query(box, [&w, i](uint32_t j) { w.consider(i, j); });
             }
         }
     }
@@ -844,9 +834,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
-            w.trees[l][k].~b2DynamicTree();
-            new (&w.trees[l][k]) b2DynamicTree();
-            w.treeCount[l][k] = 0;
+            w.phases[l][k].clear();
         }
     }
     inTree_ = 0;
@@ -880,9 +868,8 @@ void Physics2D::overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const
     box.upperBound = box.lowerBound;
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
-            if (w.treeCount[l][k] == 0) continue;
-            Impl::ShapeQuery q{&w, &w.trees[l][k], nullptr, &found};
-            w.trees[l][k].Query(&q, box);
+            if (w.phases[l][k].count() == 0) continue;
+            w.phases[l][k].query(box, [&found](uint32_t j) { found.push_back(j); });
         }
     }
     for (uint32_t j : found) {
@@ -905,9 +892,10 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     std::vector<uint32_t> found;
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
-            if (w.treeCount[l][k] == 0) continue;
-            Impl::ShapeQuery q{&w, &w.trees[l][k], &probe, &found};
-            w.trees[l][k].Query(&q, box);
+            if (w.phases[l][k].count() == 0) continue;
+            w.phases[l][k].query(box, [&](uint32_t j) {
+                if (shapesMeet(probe, w.shapes[j])) found.push_back(j);
+            });
         }
     }
     for (uint32_t j : found) out.push_back(w.slots[j].collider);

@@ -105,7 +105,8 @@ private:
     bool badLogged_ = false;
 };
 
-/// The trigger world: a broad phase per layer (Box2D's dynamic tree), exact shape tests, the
+/// The trigger world: a broad phase per layer (a grid for small movers, Box2D's dynamic tree for
+/// big colliders), exact shape tests, the
 /// contacts of the last step and the layer ignore matrix. Install one per engine.
 class Physics2D final : public System {
 public:
