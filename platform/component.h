@@ -84,6 +84,9 @@ protected:
     virtual void OnMouseDown() {}
     virtual void OnMouseUp() {}
     virtual void OnMouseUpAsButton() {}
+    /// The screen (window) size changed: engine().screen holds the new size. Delivered before
+    /// the pointer of the frame is mapped and before the frame is drawn.
+    virtual void OnScreenResized() {}
 
 private:
     friend class Engine;
@@ -119,6 +122,7 @@ struct detail_access {
     static void mouseDown(Component& c) { c.OnMouseDown(); }
     static void mouseUp(Component& c) { c.OnMouseUp(); }
     static void mouseUpAsButton(Component& c) { c.OnMouseUpAsButton(); }
+    static void screenResized(Component& c) { c.OnScreenResized(); }
 };
 
 inline bool& detail_access::deafToTrigger(GameObject& g, bool enter) { return enter ? g.deafToEnter_ : g.deafToExit_; }

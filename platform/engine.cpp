@@ -8,6 +8,7 @@
 
 #include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/log.h"
@@ -51,6 +52,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
         }
     }
     if (persistentDir_.back() != '/') persistentDir_ += '/';
+    if (std::string err; !createDirectories(persistentDir_, &err))
+        Log::error("per-user folder: " + err + "; settings and progress cannot be saved");
     settings_ = std::make_unique<Settings>(persistentDir_ + "settings.json");
     loadLayers();
 }
@@ -273,6 +276,17 @@ std::vector<ObjectRef> Engine::allObjects() const {
     for (GameObject* g : objects_)
         if (g && !g->removed_) out.push_back(g->ref());
     return out;
+}
+
+void Engine::setScreen(Screen s) {
+    if (s == screen) return;
+    screen = s;
+    // Over a snapshot of handles: a listener may create or destroy objects.
+    std::vector<Handle> comps;
+    for (GameObject* go : objects_)
+        for (auto& c : go->components_) comps.push_back(handleOf(*c));
+    for (Handle h : comps)
+        if (Component* c = resolve(h); c && c->liveEnabled_) detail_access::screenResized(*c);
 }
 
 void Engine::sendMessage(ObjectRef obj, std::string_view method) {
