@@ -284,7 +284,8 @@ void Engine::setScreen(Screen s) {
     // Over a snapshot of handles: a listener may create or destroy objects.
     std::vector<Handle> comps;
     for (GameObject* go : objects_)
-        for (auto& c : go->components_) comps.push_back(handleOf(*c));
+        if (go)
+            for (auto& c : go->components_) comps.push_back(handleOf(*c));
     for (Handle h : comps)
         if (Component* c = resolve(h); c && c->liveEnabled_) detail_access::screenResized(*c);
 }
