@@ -5,10 +5,12 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "enemies/Damage.h"
 #include "enemies/Fighter.h"
 #include "enemies/PathFollower.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -80,9 +82,12 @@ void Enemies_Controller::reduceLife(int value) {
         } else {
             destroy(object());
         }
+        gw::playSound(engine(), sound::EnemyDeath);
         if (masterPoint) masterPoint->addMoney(moneyWhenKill);
+        if (moneyWhenKill > 0) gw::playSound(engine(), sound::Coin);
         return;
     }
+    gw::playSound(engine(), sound::Hit);
     if (!lifebar) return;
     gw::Vec3 s = lifebar->transform.localScale();
     s.x = width;
@@ -144,6 +149,7 @@ void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
         off = true;
         schedule("Turn_On", masterPoint ? masterPoint->Sorcerer_Runes_Time : kDefaultRunesTime);
         CreateRunes(tower->ref());
+        gw::playSound(engine(), sound::RuneCast);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "interface/Buttons_Clicked.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "towers/ranged/tower_common.h"
@@ -90,6 +92,7 @@ void Purchase_Button::dismiss() {
 }
 
 void Purchase_Button::actionEnd() {
+    gw::playSound(engine(), gameObject().name() == "sell" ? sound::Sell : sound::UpgradeBought);
     const gw::ObjectRef tower = owner();
     if (auto* record = tower ? tower->getComponent<Buttons_Clicked>() : nullptr) record->addButton(gameObject().name());
     tower_common::setClickable(tower, true);

@@ -4,8 +4,10 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "core/waves.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -78,6 +80,7 @@ void Waves_Creator_Controller::Wave_Creator() {
     if (wavesIndex < 0) return;
     const std::vector<gw::ObjectRef> list = waveList();
     if (masterPoint) masterPoint->createWave(list, wavesIndex + 1);
+    gw::playSound(engine(), sound::WaveHorn);
     const int n = list.empty() ? 0 : int(list.size()) - 1;
     if (waves) waves->text = std::to_string(wavesIndex) + "/" + std::to_string(n);
     --wavesIndex;
