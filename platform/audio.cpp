@@ -100,7 +100,7 @@ Audio::Audio(Engine& engine, bool openDevice) : engine_(engine), impl_(std::make
     Settings& s = engine.settings();
     musicVolume_ = clamp01(s.getFloat(kMusicVolumeKey, musicVolume_));
     effectsVolume_ = clamp01(s.getFloat(kEffectsVolumeKey, effectsVolume_));
-    muted_ = s.getInt(kMutedKey, 0) != 0;
+    muted_ = s.getBool(kMutedKey, false);
     if (!openDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("no audio device (") + SDL_GetError() + "); playing silently");
@@ -212,7 +212,7 @@ bool Audio::saveSettings() {
     Settings& s = engine_.settings();
     s.setFloat(kMusicVolumeKey, musicVolume_);
     s.setFloat(kEffectsVolumeKey, effectsVolume_);
-    s.setInt(kMutedKey, muted_ ? 1 : 0);
+    s.setBool(kMutedKey, muted_);
     return s.save();
 }
 
