@@ -9,6 +9,8 @@
 #include "enemies/Damage.h"
 #include "enemies/Fighter.h"
 #include "enemies/PathFollower.h"
+#include "interface/Info_Cards.h"
+#include "interface/Rising_Text.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -36,6 +38,7 @@ void Enemies_Controller::Start() {
     properties_ = gw::Ref<PathFollower>(gameObject().getComponent<PathFollower>());
     anim = gw::Ref<gw::Animator>(gameObject().getComponent<gw::Animator>());
     setBools(false, false, false);
+    if (Info_Cards* cards = Info_Cards::of(engine())) cards->enemyAppeared(type);
 }
 
 void Enemies_Controller::setBools(bool walk, bool dead, bool attack) {
@@ -84,7 +87,10 @@ void Enemies_Controller::reduceLife(int value) {
         }
         gw::playSound(engine(), sound::EnemyDeath);
         if (masterPoint) masterPoint->addMoney(moneyWhenKill);
-        if (moneyWhenKill > 0) gw::playSound(engine(), sound::Coin);
+        if (moneyWhenKill > 0) {
+            gw::playSound(engine(), sound::Coin);
+            Rising_Text::spawn(engine(), "+" + std::to_string(moneyWhenKill), transform().position());
+        }
         return;
     }
     gw::playSound(engine(), sound::Hit);

@@ -109,8 +109,8 @@ void PathFollower::Turn_Off() {
 void PathFollower::Turn_On() { off = false; }
 
 void PathFollower::reduceSpeed() {
-    speed *= 0.5f;
-    schedule("setSpeed", 2.0f);
+    speed *= kSlowFactor;
+    schedule("setSpeed", kSlowSeconds);
 }
 
 void PathFollower::setSpeed() { speed = auxspeed; }

@@ -4,6 +4,7 @@
 #include "core/master.h"
 #include "core/sounds.h"
 #include "interface/Buttons_Clicked.h"
+#include "interface/Info_Cards.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -51,12 +52,14 @@ void Purchase_Button::OnMouseOver() {
     if (replaced) return;
     if (!find("hand") && !find("circle")) master::showHand(engine(), true);
     mouseover = true;
+    if (Info_Cards* cards = Info_Cards::of(engine())) cards->hover(*this);
 }
 
 void Purchase_Button::OnMouseExit() {
     if (replaced) return;
     if (find("hand")) master::showHand(engine(), false);
     mouseover = false;
+    if (Info_Cards* cards = Info_Cards::of(engine())) cards->leave(*this);
 }
 
 void Purchase_Button::Update() {
@@ -65,6 +68,11 @@ void Purchase_Button::Update() {
     gw::SpriteRenderer* sprite = renderer();
     if (!sprite) return;
     const bool press = input().getMouseButtonDown(0);
+    if (press && mouseover)
+        if (Info_Cards* cards = Info_Cards::of(engine()); cards && cards->infoMode) {
+            cards->tapped(*this);  // "i" is on: the tap shows the card and buys nothing
+            return;
+        }
     if (sprite->color.a == 0.5f) {
         if (press && mouseover) master::showHand(engine(), false);
     } else {
