@@ -8,7 +8,7 @@ namespace Quorlin {
 /// (the engine's time scale); its caption shows the speed in force.
 class Game_Speed final : public gw::Component {
 public:
-    float fast = 2.0f;        // the speed of the second setting
+    float fast = 2.0f;          // the speed of the second setting
     gw::Ref<gw::Text> caption;  // shows "1x" or "2x"
 
     void Toggle();

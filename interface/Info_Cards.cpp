@@ -67,7 +67,8 @@ float zoneRadius(const gw::GameObject& tower) {
 }
 
 /// Reads a template's unborn tree (nothing of it runs), then drops it.
-template <class F> void withTemplate(gw::Engine& e, const std::string& path, F&& read) {
+template <class F>
+void withTemplate(gw::Engine& e, const std::string& path, F&& read) {
     std::vector<std::string> errors;
     gw::GameObject* root = gw::Loader(e).buildTemplate(path, errors);
     if (!root) return;
@@ -102,7 +103,8 @@ void Info_Cards::Update() {
     if (infoMode && !shown_.get() && card && card->activeSelf()) hide();
     hoveredThisFrame_ = false;
     if (toggle)
-        if (auto* s = toggle->getComponent<gw::SpriteRenderer>()) s->color = infoMode ? gw::Color{0.6f, 1, 0.6f, 1} : gw::Color{1, 1, 1, 1};
+        if (auto* s = toggle->getComponent<gw::SpriteRenderer>())
+            s->color = infoMode ? gw::Color{0.6f, 1, 0.6f, 1} : gw::Color{1, 1, 1, 1};
 }
 
 void Info_Cards::ToggleInfo() {
@@ -168,25 +170,34 @@ Info_Cards::Text Info_Cards::describe(const Purchase_Button& button) const {
         const auto* mt = owner->getComponent<MT_Controller>();
         const auto* kt = owner->getComponent<KT_Controller>();
         if (const auto* b = dynamic_cast<const At_Buttons*>(&button); b && at) {
-            if (name == "Fire") out.numbers = "Damage " + std::to_string(at->Damage_) + " -> " + std::to_string(b->damage) + ", burning arrows";
+            if (name == "Fire")
+                out.numbers =
+                    "Damage " + std::to_string(at->Damage_) + " -> " + std::to_string(b->damage) + ", burning arrows";
             if (name == "Ratio") out.numbers = "Shots/s " + perSecond(at->s_timer) + " -> " + perSecond(b->s_timer);
             if (name == "Accuracy")
-                out.numbers = "Damage " + std::to_string(at->Damage_) + " -> " + std::to_string(at->Damage_ + 1) + ", surer aim";
+                out.numbers =
+                    "Damage " + std::to_string(at->Damage_) + " -> " + std::to_string(at->Damage_ + 1) + ", surer aim";
         }
         if (const auto* b = dynamic_cast<const Mt_Buttons*>(&button); b && mt) {
-            if (name == "MTFire") out.numbers = "Damage " + std::to_string(mt->Damage_) + " -> " + std::to_string(b->damage) + ", fire bolts";
+            if (name == "MTFire")
+                out.numbers =
+                    "Damage " + std::to_string(mt->Damage_) + " -> " + std::to_string(b->damage) + ", fire bolts";
             if (name == "Ice") out.numbers = "Frosty bolts (no slowing, no damage)";
             if (name == "Trap")
                 withTemplate(e, "MT/BaseTrap", [&](gw::GameObject& t) {
                     if (const auto* trap = t.getComponent<Trap_Controller>())
                         out.numbers = "Damage " + std::to_string(trap->damage) + " a strike, slows to " +
-                                      num(PathFollower::kSlowFactor * 100.0f) + "% for " + num(PathFollower::kSlowSeconds) +
-                                      " s, lasts " + std::to_string(trap->duration) + " s";
+                                      num(PathFollower::kSlowFactor * 100.0f) + "% for " +
+                                      num(PathFollower::kSlowSeconds) + " s, lasts " + std::to_string(trap->duration) +
+                                      " s";
                 });
         }
         if (const auto* b = dynamic_cast<const Kt_Buttons*>(&button); b && kt) {
-            if (name == "Damage") out.numbers = "Knights' damage " + std::to_string(kt->damage) + " -> " + std::to_string(b->damage);
-            if (name == "Life") out.numbers = "Knights' life " + std::to_string(kt->life) + " -> " + std::to_string(b->life) + ", shields";
+            if (name == "Damage")
+                out.numbers = "Knights' damage " + std::to_string(kt->damage) + " -> " + std::to_string(b->damage);
+            if (name == "Life")
+                out.numbers =
+                    "Knights' life " + std::to_string(kt->life) + " -> " + std::to_string(b->life) + ", shields";
         }
         if (name == "sell") {
             const int back = button.masterPoint ? (button.masterPoint->getPrice(owner) / 3) * 2 : 0;

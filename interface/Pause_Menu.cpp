@@ -40,8 +40,10 @@ void Pause_Menu::Resume() {
 }
 
 void Pause_Menu::Toggle() {
-    if (time().paused) Resume();
-    else Pause();
+    if (time().paused)
+        Resume();
+    else
+        Pause();
 }
 
 void Pause_Menu::OpenSettings() {
@@ -59,5 +61,4 @@ void Pause_Menu::MainMenu() {
 
 }  // namespace Quorlin
 
-GW_COMPONENT(Quorlin::Pause_Menu, GW_NO_FIELDS,
-             GW_METHODS(Pause, Resume, Toggle, OpenSettings, Restart, MainMenu))
+GW_COMPONENT(Quorlin::Pause_Menu, GW_NO_FIELDS, GW_METHODS(Pause, Resume, Toggle, OpenSettings, Restart, MainMenu))

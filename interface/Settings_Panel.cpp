@@ -58,7 +58,8 @@ void Settings_Panel::changed() {
     if (gw::Audio* a = gw::audioOf(engine())) {
         a->setMusicVolume(std::round(a->musicVolume() * 100.0f) / 100.0f);
         a->setEffectsVolume(std::round(a->effectsVolume() * 100.0f) / 100.0f);
-        if (!a->saveSettings()) gw::Log::warning("the sound settings could not be stored; they last until the game ends");
+        if (!a->saveSettings())
+            gw::Log::warning("the sound settings could not be stored; they last until the game ends");
     }
     refresh();
 }

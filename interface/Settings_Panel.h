@@ -9,7 +9,7 @@ namespace Quorlin {
 /// stored in the per-user settings. Sits on an object that runs while paused.
 class Settings_Panel final : public gw::Component {
 public:
-    float step = 0.1f;             // one press of - or + moves a volume this much
+    float step = 0.1f;               // one press of - or + moves a volume this much
     gw::Ref<gw::Text> musicValue;    // shows the music volume in percent
     gw::Ref<gw::Text> effectsValue;  // shows the effects volume in percent
     gw::Ref<gw::Text> muteCaption;   // "Sound: on" / "Sound: off"

@@ -13,8 +13,8 @@
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
-#include "platform/reflect.h"
 #include "platform/physics.h"
+#include "platform/reflect.h"
 #include "platform/sprite.h"
 #include "waves/Waves_Creator_Controller.h"
 
@@ -86,8 +86,10 @@ std::string Next_Wave::previewLine() const {
     std::vector<std::pair<std::string, int>> kinds;
     for (const std::string& k : w->enemyList) {
         auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& e) { return e.first == k; });
-        if (it == kinds.end()) kinds.emplace_back(k, 1);
-        else ++it->second;
+        if (it == kinds.end())
+            kinds.emplace_back(k, 1);
+        else
+            ++it->second;
     }
     std::string err;
     const nlohmann::json* names = engine().assets().json("cards.json", err);

@@ -14,8 +14,8 @@ namespace Quorlin {
 class Next_Wave final : public gw::Component {
 public:
     float bonusPerSecond = 2.0f;
-    float margin = 0.7f;          // kept from the edges of the view
-    gw::ObjectRef preview;        // shown on hover: a child "text" with the wave's kinds and counts
+    float margin = 0.7f;    // kept from the edges of the view
+    gw::ObjectRef preview;  // shown on hover: a child "text" with the wave's kinds and counts
     gw::Ref<gw::Text> previewText;
 
     /// Launches the next wave now (or starts the playback); returns the bonus paid.
