@@ -10,12 +10,15 @@ def button(name, caption, pos, target, method, order=4, scale=0.85):
         {"type": "BoxCollider2D", "size": [2.4, 0.84]},
         {"type": "Button", "target": target, "method": method}],
         "children": [text("caption", caption, [0, 0.02, 0], 0.34, order=order + 100)]}
-def round_button(name, caption, pos, target, method, order=4, scale=0.8, size=0.36):
+def round_button(name, caption, pos, target, method, order=4, scale=0.8, size=0.36, icon=None):
+    label = ({"name": "icon", "scale": [0.8, 0.8, 1], "components": [
+                 {"type": "SpriteRenderer", "sprite": icon, "sortingOrder": order + 1}]} if icon
+             else text("caption", caption, [0, 0.0, 0], size, order=order + 100, color=INK))
     return {"name": name, "position": pos, "scale": [scale, scale, 1], "layer": "interface", "components": [
         {"type": "SpriteRenderer", "sprite": "ui/button_round.svg", "sortingOrder": order},
         {"type": "CircleCollider2D", "radius": 0.36},
         {"type": "Button", "target": target, "method": method}],
-        "children": [text("caption", caption, [0, 0.0, 0], size, order=order + 100, color=INK)]}
+        "children": [label]}
 def shade(order=0):
     return {"name": "Shade", "position": [0, 0, 0], "components": [
         {"type": "SpriteRenderer", "sprite": "ui/crossfade_black.svg", "sortingOrder": order, "color": [1, 1, 1, 0.55]}]}
@@ -31,11 +34,11 @@ def save(name, obj):
 # Pause menu: hidden until the game is paused; runs while paused.
 save("PauseMenu", {"name": "PauseMenu", "position": [0, 0, -4], "components": [
     {"type": "Canvas", "enabled": False, "sortingOrder": 20}, {"type": "RunsWhilePaused"}, {"type": "Pause_Menu"}],
-  "children": [shade(), panel([0, -0.1, 0], [0.62, 1.15]),
-    text("Heading", "Paused", [0, 1.95, 0], 0.5),
-    button("Resume", "Resume", [0, 1.0, -1], ".", "Resume"),
-    button("Settings", "Settings", [0, 0.05, -1], ".", "OpenSettings"),
-    button("Restart", "Restart", [0, -0.9, -1], ".", "Restart"),
+  "children": [shade(), panel([0, -0.2, 0], [0.62, 1.25]),
+    text("Heading", "Paused", [0, 1.75, 0], 0.5),
+    button("Resume", "Resume", [0, 0.85, -1], ".", "Resume"),
+    button("Settings", "Settings", [0, -0.05, -1], ".", "OpenSettings"),
+    button("Restart", "Restart", [0, -0.95, -1], ".", "Restart"),
     button("MainMenu", "Main menu", [0, -1.85, -1], ".", "MainMenu")]})
 
 # Sound settings: from a menu or from the pause menu.
@@ -49,18 +52,18 @@ save("SettingsPanel", {"name": "SettingsPanel", "position": [0, 0, -5], "compone
     {"type": "Settings_Panel", "musicValue": "MusicValue", "effectsValue": "EffectsValue",
      "muteCaption": "Mute/caption"}],
   "children": [shade(), panel([0, -0.1, 0], [0.95, 1.05], collider=True),
-    text("Heading", "Settings", [0, 1.65, -1], 0.5)]
+    text("Heading", "Settings", [0, 1.5, -1], 0.5)]
     + row("Music", 0.75, "MusicDown", "MusicUp", "MusicValue")
     + row("Effects", -0.05, "EffectsDown", "EffectsUp", "EffectsValue")
     + [button("Mute", "Sound: on", [0, -0.9, -2], ".", "ToggleMute"),
        button("Back", "Back", [0, -1.8, -2], ".", "Close")]})
 
 # The level's HUD controls, top right: pause, speed, and the "i" card toggle.
-pause = round_button("Pause", "II", [8.95, 4.85, 0], "PauseMenu", "Toggle", size=0.3)
+pause = round_button("Pause", "", [8.95, 4.85, 0], "PauseMenu", "Toggle", icon="ui/icon_pause.svg")
 pause["components"].append({"type": "RunsWhilePaused"})
 speed = round_button("Speed", "1x", [8.15, 4.85, 0], "GameControls/Speed", "Toggle", size=0.3)
 speed["components"].append({"type": "Game_Speed", "caption": "GameControls/Speed/caption"})
-info = round_button("Info", "i", [7.35, 4.85, 0], "Cards", "ToggleInfo", size=0.36)
+info = round_button("Info", "", [7.35, 4.85, 0], "Cards", "ToggleInfo", icon="ui/icon_info.svg")
 controls = {"name": "GameControls", "position": [0, 0, -3], "components": [
     {"type": "Canvas", "sortingOrder": 5}], "children": [pause, speed, info]}
 
@@ -81,7 +84,7 @@ cards = {"name": "Cards", "position": [0, 0, -3], "components": [
   "children": [card("Card", [0, 0, 0], 0.68, 0.36),
     {"name": "Range", "components": [
         {"type": "SpriteRenderer", "sprite": "towers/range_circle.svg", "color": [1, 1, 1, 0.45], "sortingOrder": 0}]},
-    card("EnemyCard", [0, 3.5, 0], 1.05, 0.3)]}
+    card("EnemyCard", [0, 3.5, 0], 1.4, 0.3)]}
 
 # The early call of the next wave, at the entry of its road.
 nextwave = {"name": "NextWave", "position": [0, 0, -3], "layer": "interface", "components": [
