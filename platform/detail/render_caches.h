@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,7 @@ public:
 
 private:
     void readInfo(const std::string& path, SpriteArt& art);
+    void reportStoreErrors();  // once: a store that cannot be written stays so
 
     Engine& engine_;
     SDL_Renderer* r_;
@@ -117,6 +119,11 @@ private:
         int step;
     };
     std::vector<Pending> pending_;
+    struct KeyHash {
+        size_t operator()(const SpriteKey& k) const { return size_t(k.hashLo ^ (k.hashHi * 31) ^ uint64_t(k.width)); }
+    };
+    std::unordered_set<SpriteKey, KeyHash> written_;  // entries written this run: once each
+    bool storeErrorShown_ = false;
     std::unique_ptr<SpriteStore> store_;  // declared before the pool: its last writes use it
     std::unique_ptr<WorkerPool> pool_;
 };

@@ -192,6 +192,7 @@ SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* r, const Options& options
 
 SpriteCache::~SpriteCache() {
     pool_.reset();  // joins the workers; their last writes finish first
+    reportStoreErrors();
     for (auto& [path, a] : art_)
         for (auto& ra : a.rasters)
             if (ra.tex) SDL_DestroyTexture(ra.tex);
@@ -337,7 +338,7 @@ void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono
         it->job.reset();
         if (job->fromStore) {
             ++storeHits_;
-        } else if (store_) {
+        } else if (store_ && written_.insert(job->key).second) {
             // Kept for the next start, off the render thread; the task frees the pixels.
             SpriteStore* store = store_.get();
             pool_->submit(WorkerPool::Lane::Later, [job, store] { store->write(job->key, job->surface, job->opaque); });
@@ -346,7 +347,16 @@ void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono
     });
 }
 
+void SpriteCache::reportStoreErrors() {
+    if (!store_ || storeErrorShown_) return;
+    if (std::string e = store_->takeWriteError(); !e.empty()) {
+        storeErrorShown_ = true;
+        Log::warning("Sprite cache not written (" + e + "); sprites are rasterised again at the next start");
+    }
+}
+
 void SpriteCache::sweep(uint64_t frame) {
+    reportStoreErrors();
     for (auto& [path, a] : art_) {
         if (!a.vector) continue;
         std::erase_if(a.rasters, [frame](const SpriteRaster& ra) {

@@ -6,16 +6,15 @@
 #include <xxhash.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace gw::detail {
@@ -39,11 +38,6 @@ struct Header {
     uint64_t pixelSum;    // XXH3 of the unpacked pixels, rows without padding
 };
 static_assert(sizeof(Header) == 56);
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -81,30 +75,28 @@ void SpriteStore::remove(const std::string& file) {
 SDL_Surface* SpriteStore::read(const SpriteKey& key, bool& opaque) {
     if (folder_.empty()) return nullptr;
     const std::string file = fileOf(key);
-    File f(std::fopen(file.c_str(), "rb"));
-    if (!f) return nullptr;  // not cached yet
+    const FileRead in = readFile(file);
+    if (in.status != FileRead::Status::Ok) return nullptr;  // not cached yet, or not readable now
 
     // Anything below that does not check out is a damaged or foreign entry: drop it.
     auto reject = [&]() -> SDL_Surface* {
-        f.reset();
         remove(file);
         return nullptr;
     };
     Header h{};
-    if (std::fread(&h, sizeof h, 1, f.get()) != 1 || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 ||
-        h.version != kVersion || h.format != key.format || h.hashLo != key.hashLo || h.hashHi != key.hashHi ||
-        h.width != key.width || h.width < 1 || h.width > kMaxSide || h.height < 1 || h.height > kMaxSide)
+    if (in.bytes.size() < sizeof h) return reject();
+    std::memcpy(&h, in.bytes.data(), sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kVersion || h.format != key.format ||
+        h.hashLo != key.hashLo || h.hashHi != key.hashHi || h.width != key.width || h.width < 1 ||
+        h.width > kMaxSide || h.height < 1 || h.height > kMaxSide)
         return reject();
     const int bpp = SDL_BYTESPERPIXEL(key.format);
     if (bpp < 1 || SDL_ISPIXELFORMAT_FOURCC(key.format)) return reject();
     const size_t row = size_t(h.width) * size_t(bpp);
     const size_t raw = row * size_t(h.height);
-    if (raw > size_t(LZ4_MAX_INPUT_SIZE) || h.packedSize == 0 || h.packedSize > size_t(LZ4_compressBound(int(raw))))
+    if (raw > size_t(LZ4_MAX_INPUT_SIZE) || h.packedSize == 0 || in.bytes.size() != sizeof h + h.packedSize)
         return reject();
-    std::vector<char> packed(h.packedSize + 1);
-    // One byte more than the header promises must not be there: a longer file is not ours.
-    if (std::fread(packed.data(), 1, packed.size(), f.get()) != h.packedSize) return reject();
-    f.reset();
+    const char* packed = in.bytes.data() + sizeof h;
 
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, h.width, h.height, bpp * 8, key.format);
     if (!s) return nullptr;
@@ -115,11 +107,10 @@ SDL_Surface* SpriteStore::read(const SpriteKey& key, bool& opaque) {
         rows.resize(raw);
         dst = rows.data();
     }
-    if (LZ4_decompress_safe(packed.data(), dst, int(h.packedSize), int(raw)) != int(raw) ||
+    if (LZ4_decompress_safe(packed, dst, int(h.packedSize), int(raw)) != int(raw) ||
         XXH3_64bits(dst, raw) != h.pixelSum) {
         SDL_FreeSurface(s);
-        remove(file);
-        return nullptr;
+        return reject();
     }
     if (!tight)
         for (int y = 0; y < h.height; ++y)
@@ -146,11 +137,11 @@ bool SpriteStore::write(const SpriteKey& key, SDL_Surface* pixels, bool opaque) 
             std::memcpy(rows.data() + size_t(y) * row, src + size_t(y) * size_t(pixels->pitch), row);
         src = rows.data();
     }
-    std::vector<char> packed(static_cast<size_t>(LZ4_compressBound(int(raw))));
-    const int n = LZ4_compress_default(src, packed.data(), int(raw), int(packed.size()));
-    if (n <= 0) return false;
-
     Header h{};
+    std::string entry(sizeof h + size_t(LZ4_compressBound(int(raw))), '\0');
+    const int n = LZ4_compress_default(src, entry.data() + sizeof h, int(raw), int(entry.size() - sizeof h));
+    if (n <= 0) return false;
+    entry.resize(sizeof h + size_t(n));
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kVersion;
     h.format = key.format;
@@ -161,36 +152,20 @@ bool SpriteStore::write(const SpriteKey& key, SDL_Surface* pixels, bool opaque) 
     h.flags = opaque ? 1u : 0u;
     h.packedSize = uint32_t(n);
     h.pixelSum = XXH3_64bits(src, raw);
-
-    const std::string file = fileOf(key);
-    uint64_t serial;
-    {
+    std::memcpy(entry.data(), &h, sizeof h);
+    std::string error;
+    if (!writeFileAtomic(fileOf(key), entry, &error)) {
         std::lock_guard lock(mutex_);
-        serial = ++unique_;
-    }
-    // Unique among threads and processes sharing the folder; the rename makes the entry whole.
-    const std::string tmp =
-        file + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + "-" +
-        std::to_string(serial) + "-" +
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    {
-        File f(std::fopen(tmp.c_str(), "wb"));
-        bool ok = f && std::fwrite(&h, sizeof h, 1, f.get()) == 1 &&
-                  std::fwrite(packed.data(), 1, size_t(n), f.get()) == size_t(n);
-        if (f && std::fclose(f.release()) != 0) ok = false;
-        if (!ok) {
-            remove(tmp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        remove(tmp);
+        if (writeError_.empty()) writeError_ = error;  // the log is the main thread's: it takes it from here
         return false;
     }
-    keepBound(sizeof h + size_t(n));
+    keepBound(entry.size());
     return true;
+}
+
+std::string SpriteStore::takeWriteError() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(writeError_, std::string());
 }
 
 void SpriteStore::keepBound(uint64_t justWritten) {

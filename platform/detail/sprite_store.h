@@ -6,7 +6,7 @@
 // - An entry is keyed by the SVG's content hash, the width it was rasterised at and the pixel
 //   format of its pixels (the renderer's texture format); the file name and the entry's own
 //   header both carry the key.
-// - Entries are written whole or not at all (a temporary file, then a rename).
+// - Entries are written whole or not at all (through the game's one atomic file writer).
 // - A damaged entry (short, bad header, bad checksum) or a foreign one (another key, another
 //   version) is never used: it is removed, and the caller rasterises and writes it again.
 // - The folder is kept under a size bound: after a write that passes it, the entries used least
@@ -46,6 +46,9 @@ public:
     /// Stores `pixels` (of the key's format and width) under the key; false when it could not.
     bool write(const SpriteKey& key, SDL_Surface* pixels, bool opaque);
 
+    /// The first write failure since the last call (one line naming the file), or empty.
+    std::string takeWriteError();
+
     const std::string& folder() const { return folder_; }
     /// The file an entry lives in.
     std::string fileOf(const SpriteKey& key) const;
@@ -59,7 +62,7 @@ private:
     std::mutex mutex_;  // the size count and the dropping of old entries
     bool counted_ = false;
     uint64_t total_ = 0;  // bytes in the folder as last counted, plus writes since
-    uint64_t unique_ = 0;  // temporary file names
+    std::string writeError_;
 };
 
 }  // namespace gw::detail
