@@ -72,6 +72,7 @@ struct Renderer::Impl {
     ~Impl();
 
     void updateSize();
+    void makeCaches();  // for the current renderer `r`
     void drawFrame();
     void collect();
     /// Places every sprite on screen and gets the rasters the frame needs, waiting for them.
@@ -134,6 +135,16 @@ void Renderer::Impl::flush() {
     batchVerts.clear();
     batchIdx.clear();
     batchTex = nullptr;
+}
+
+void Renderer::Impl::makeCaches() {
+    detail::SpriteCache::Options so;
+    so.maxTextureSide = maxTexture;
+    so.threads = opt.rasterThreads;
+    if (opt.spriteStore) so.storeFolder = engine.persistentDataPath() + "cache/sprites";
+    so.storeBytes = opt.spriteStoreBytes;
+    sprites = std::make_unique<detail::SpriteCache>(engine, r, so);
+    texts = std::make_unique<detail::TextCache>(engine, r);
 }
 
 Renderer::Impl::~Impl() {
@@ -204,13 +215,7 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
         if (m.window) Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
     }
     SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
-    detail::SpriteCache::Options so;
-    so.maxTextureSide = m.maxTexture;
-    so.threads = options.rasterThreads;
-    if (options.spriteStore) so.storeFolder = engine.persistentDataPath() + "cache/sprites";
-    so.storeBytes = options.spriteStoreBytes;
-    m.sprites = std::make_unique<detail::SpriteCache>(engine, m.r, so);
-    m.texts = std::make_unique<detail::TextCache>(engine, m.r);
+    m.makeCaches();
     m.updateSize();
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -264,8 +269,7 @@ bool Renderer::resize(int width, int height) {
         m.surface = s;
         m.r = r;
         SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
-        m.sprites = std::make_unique<detail::SpriteCache>(m.engine, m.r, m.maxTexture);
-        m.texts = std::make_unique<detail::TextCache>(m.engine, m.r);
+        m.makeCaches();
         m.opt.width = width;
         m.opt.height = height;
         m.density = 1;
