@@ -1,11 +1,13 @@
 // Template and scene loading: JSON to unborn object trees, with references resolved at the end.
 #include "platform/loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -122,8 +124,8 @@ bool Builder::readTransformKey(GameObject& go, const std::string& key, const Jso
             const int idx = engine_.layerIndex(v.get<std::string>());
             if (idx < 0) return error(where, "layer: no layer '" + v.get<std::string>() + "' in layers.json"), true;
             go.setLayer(idx);
-        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-            go.setLayer(v.get<int>());
+        } else if (int64_t i = 0; jsonInteger(v, 0, 31, i)) {
+            go.setLayer(int(i));
         } else {
             error(where, "layer: expected a layer name or an index from 0 to 31");
         }
@@ -133,14 +135,19 @@ bool Builder::readTransformKey(GameObject& go, const std::string& key, const Jso
     } else if (key == "position") {
         Vec3 p;
         if (!readFloats(v, &p.x, 3, e)) return error(where, "position: " + e), true;
+        if (std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) > float(limits::kMaxWorldExtent))
+            return error(where, "position: each number must be within " + std::to_string(long(limits::kMaxWorldExtent)) + " of 0"), true;
         go.transform.setLocalPosition(p);
     } else if (key == "rotation") {
-        if (!v.is_number() || !std::isfinite(v.get<float>())) return error(where, "rotation: expected degrees"), true;
-        go.transform.setLocalRotation(v.get<float>());
+        float deg = 0.0f;
+        if (!jsonFloat(v, deg)) return error(where, v.is_number() ? std::string("rotation: ") + kNotAFloat : "rotation: expected degrees"), true;
+        go.transform.setLocalRotation(deg);
     } else if (key == "scale") {
         Vec3 s;
         if (!readFloats(v, &s.x, 3, e)) return error(where, "scale: " + e), true;
         if (v.size() == 2) s.z = 1.0f;
+        if (std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) > float(limits::kMaxScale))
+            return error(where, "scale: each number must be within " + std::to_string(int(limits::kMaxScale)) + " of 0"), true;
         go.transform.setLocalScale(s);
     } else {
         return false;
@@ -171,6 +178,7 @@ void Builder::readFields(Component& c, const Json& entry, const std::string& whe
         field_ = f;
         std::string e;
         if (!f->read(c, *it, *this, e)) error(where, t.name + "." + k + ": " + e);
+        else if (e = checkFieldLimits(t.name, f->name, *it, *this); !e.empty()) error(where, t.name + "." + k + ": " + e);
         owner_ = nullptr;
         field_ = nullptr;
     }
