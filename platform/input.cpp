@@ -252,11 +252,13 @@ struct Input::Impl {
         std::string error;
         const Json* j = assets.json("input.json", error);
         if (!j || !j->is_object() || !j->contains("buttons") || !(*j)["buttons"].is_object()) {
-            Log::error(
-                "input.json: " + (j ? std::string("expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
-                "; using the default buttons");
+            Log::error((j ? std::string("input.json: expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
+                       "; using the default buttons");
             return;
         }
+        for (auto it = j->begin(); it != j->end(); ++it)
+            if (it.key() != "buttons" && it.key() != "format" && it.key() != "comment")
+                Log::error("input.json: unknown key '" + it.key() + "' (only \"buttons\")");
         buttons.clear();
         const Json& b = (*j)["buttons"];
         for (auto it = b.begin(); it != b.end(); ++it) {
@@ -497,6 +499,8 @@ void Input::setPollEvents(bool poll) {
     impl_->poll = poll;
     if (poll) setCursorVisible(impl_->cursorVisible);
 }
+
+void Input::loadButtons(Engine& engine) { impl_->loadButtons(engine); }
 
 void Input::processInput(Engine& engine) {
     Impl& w = *impl_;

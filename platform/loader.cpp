@@ -7,9 +7,12 @@
 
 #include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/input.h"
 #include "platform/limits.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
+#include "platform/sprite.h"
 
 namespace gw {
 
@@ -389,8 +392,29 @@ bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& ro
 
 void addDataCheck(DataCheck check) { dataChecks().push_back(std::move(check)); }
 
+namespace {
+std::vector<DataFolderCheck>& folderChecks() {
+    static std::vector<DataFolderCheck> v;
+    return v;
+}
+
+// Runs a reader the game uses and takes the errors it logs as findings.
+template <class F> void errorsLoggedBy(F&& read, std::vector<std::string>& errors) {
+    const size_t before = Log::lines().size();
+    read();
+    const auto& lines = Log::lines();
+    for (size_t i = std::min(before, lines.size()); i < lines.size(); ++i)
+        if (lines[i].level == LogLevel::Error) errors.push_back(lines[i].text);
+}
+}  // namespace
+
+void addDataFolderCheck(DataFolderCheck check) { folderChecks().push_back(std::move(check)); }
+
 std::vector<std::string> checkAllData(Engine& engine) {
-    std::vector<std::string> errors;
+    std::vector<std::string> errors = engine.configErrors();  // layers.json, build.json
+    errorsLoggedBy([&] { Physics2D probe(engine); }, errors);
+    errorsLoggedBy([&] { Input probe; probe.loadButtons(engine); }, errors);
+    for (std::string& e : checkSpriteInfo(engine.assets())) errors.push_back(std::move(e));
     Loader loader(engine);
     for (const std::string& f : engine.assets().list("scenes", ".json")) {
         if (f.rfind("scenes/test/", 0) == 0) continue;  // fixtures, some broken on purpose
@@ -414,6 +438,7 @@ std::vector<std::string> checkAllData(Engine& engine) {
     for (const std::string& s : engine.buildScenes())
         if (!engine.assets().exists("scenes/" + s + ".json"))
             errors.push_back("build.json: no scene '" + s + "' (data/scenes/" + s + ".json)");
+    for (auto& check : folderChecks()) check(engine, errors);
     return errors;
 }
 
