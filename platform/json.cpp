@@ -47,8 +47,12 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
-        // The parser quotes what it last read, which may be an invalid byte.
-        error = escapeInvalidUtf8(e.what());
+        // The parser quotes what it last read, which may be an invalid byte. Its own tag
+        // ("[json.exception.parse_error.101] ") says nothing to a level designer.
+        std::string_view what = e.what();
+        if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string_view::npos)
+            what.remove_prefix(what.find("] ") + 2);
+        error = escapeInvalidUtf8(what);
     } catch (const std::exception& e) {
         error = escapeInvalidUtf8(e.what());
     }

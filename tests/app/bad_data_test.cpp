@@ -51,7 +51,7 @@ const char* const kPlay = "--scene Example_Scene --headless --frames 3 --dump $D
 const Case kCases[] = {
     // Numbers a double cannot hold, wherever data is read.
     {"RangeInScene", "scenes/Example_Scene.json", "\"orthographicSize\": 5.4", "\"orthographicSize\": 1e400", kCheck,
-     2, "scenes/Example_Scene.json: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+     2, "scenes/Example_Scene.json: not valid JSON: number overflow parsing '1e400'"},
     {"RangeInSceneAtLoad", "scenes/Example_Scene.json", "\"orthographicSize\": 5.4", "\"orthographicSize\": 1e400",
      kPlay, 2, "scenes/Example_Scene.json: not valid JSON"},
     {"RangeInTemplate", "resources/Enemies/enemy1.json", "", "{\"name\": \"enemy1\", \"rotation\": 1e400}", kCheck, 2,
