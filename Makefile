@@ -10,7 +10,7 @@ ASAN_BUILD ?= build-asan
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: play test deps build build-asan test-fast test-asan bench check-data format clean
+.PHONY: play test deps build build-asan test-fast test-asan bench bench-swarm check-data format clean
 
 play: build
 	./$(BUILD)/gatewarden
@@ -41,6 +41,16 @@ test-asan: build-asan
 
 bench: build
 	for b in $(BUILD)/*_bench; do $$b; done
+
+# The swarm workload through the seam beside the hand-written lower bound (not part of `make test`).
+LIMIT_SWARM_SRC ?= ../shared/bench/limit_swarm.cpp
+SWARM_ROUNDS ?= 3
+SWARM_SIZES ?= 1000 4000 16000
+bench-swarm: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS) --target swarm_bench
+	g++ -O2 -std=c++17 -o $(BUILD)/limit_swarm $(LIMIT_SWARM_SRC)
+	bench/swarm_compare.sh $(BUILD)/limit_swarm $(BUILD)/swarm_bench $(SWARM_ROUNDS) $(SWARM_SIZES)
 
 check-data: build
 	./$(BUILD)/gatewarden --check-data

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -13,6 +14,8 @@
 
 #include "platform/dump.h"
 #include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/json.h"
 #include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/log.h"
@@ -168,10 +171,18 @@ gw::Platform buildPlatform() {
 #endif
 }
 
+// Output files go through the game's durable writer; a device or pipe (/dev/stdout) is written
+// into directly.
 bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return bool(out);
+    if (std::error_code ec; std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        return bool(out);
+    }
+    std::string err;
+    if (gw::writeFileAtomic(path, text, &err)) return true;
+    std::fprintf(stderr, "gatewarden: %s\n", err.c_str());
+    return false;
 }
 
 }  // namespace
@@ -291,7 +302,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!o.dump.empty()) {
-        if (!writeFile(o.dump, gw::dumpScene(*engine).dump(1) + "\n")) {
+        if (!writeFile(o.dump, gw::dumpJson(gw::dumpScene(*engine), 1) + "\n")) {
             std::fprintf(stderr, "gatewarden: cannot write dump '%s'\n", o.dump.c_str());
             status = 1;
         }

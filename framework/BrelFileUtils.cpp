@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -32,12 +33,11 @@ std::string readAll(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every write goes through the game's one durable writer; its failure becomes the error that
+// Write() logs.
 void writeAll(const fs::path& p, const char* data, size_t size) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    if (!out) throw fs::filesystem_error("cannot open file for writing", p, std::make_error_code(std::errc::io_error));
-    out.write(data, std::streamsize(size));
-    out.close();
-    if (!out) throw fs::filesystem_error("cannot write file", p, std::make_error_code(std::errc::io_error));
+    std::string err;
+    if (!gw::writeFileAtomic(p.string(), std::string_view(data, size), &err)) throw std::runtime_error(err);
 }
 
 bool hostWantsFileUrlInEditor() {

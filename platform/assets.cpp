@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/json.h"
+
 #include "platform/log.h"
 
 namespace gw {
@@ -76,11 +78,11 @@ const nlohmann::json* Assets::json(std::string_view relPath, std::string& error)
         if (!text) {
             e.error = std::string(relPath) + ": file not found in the data folder";
         } else {
-            try {
-                e.value = std::make_unique<nlohmann::json>(nlohmann::json::parse(*text));
-            } catch (const nlohmann::json::parse_error& ex) {
-                e.error = std::string(relPath) + ": not valid JSON: " + ex.what();
-            }
+            std::string why;
+            if (auto parsed = parseJson(*text, why))
+                e.value = std::make_unique<nlohmann::json>(std::move(*parsed));
+            else
+                e.error = std::string(relPath) + ": not valid JSON: " + why;
         }
         it = cache_.emplace(std::string(relPath), std::move(e)).first;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/log.h"
@@ -51,6 +52,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
         }
     }
     if (persistentDir_.back() != '/') persistentDir_ += '/';
+    if (std::string err; !createDirectories(persistentDir_, &err))
+        Log::error("per-user folder: " + err + "; settings and progress cannot be saved");
     settings_ = std::make_unique<Settings>(persistentDir_ + "settings.json");
     loadLayers();
 }

@@ -13,8 +13,12 @@ struct LogLine {
     std::string text;
 };
 
+/// `text` with every byte that is not part of valid UTF-8 written as "\xNN", so that a message
+/// quoting a damaged file can be kept, shown and dumped as JSON.
+std::string escapeInvalidUtf8(std::string_view text);
+
 namespace Log {
-/// Writes one line. Lines at or above the echo level also go to stderr.
+/// Writes one line (invalid UTF-8 escaped). Lines at or above the echo level also go to stderr.
 void write(LogLevel level, std::string_view text);
 inline void debug(std::string_view t) { write(LogLevel::Debug, t); }
 inline void info(std::string_view t) { write(LogLevel::Info, t); }

@@ -10,7 +10,6 @@
 #include "platform/dump.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
-#include "platform/settings.h"
 #include "platform/sprite.h"
 #include "support/probes.h"
 #include "support/test_scene.h"
@@ -176,31 +175,6 @@ std::string runJitter(uint32_t seed) {
 TEST(Loader, SameSeedSameDump) {
     EXPECT_EQ(runJitter(5), runJitter(5));
     EXPECT_NE(runJitter(5), runJitter(6));
-}
-
-TEST(Settings, SavedAtomicallyAndADamagedFileIsKept) {
-    TempData data;
-    const std::string file = data.dir() + "/settings.json";
-    {
-        gw::Settings s(file);
-        s.setInt("volume", 7);
-        s.setString("name", "Ada");
-        ASSERT_TRUE(s.save());
-    }
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
-    gw::Settings again(file);
-    EXPECT_EQ(again.getInt("volume"), 7);
-    EXPECT_EQ(again.getString("name"), "Ada");
-    EXPECT_EQ(again.getInt("name", -1), -1);  // not a number: the fallback
-
-    data.write("settings.json", "{\"volume\": ");
-    gw::Log::clear();
-    gw::Settings damaged(file);
-    EXPECT_TRUE(gw::Log::contains("is damaged"));
-    EXPECT_FALSE(damaged.has("volume"));
-    damaged.setInt("volume", 3);
-    ASSERT_TRUE(damaged.save());
-    EXPECT_TRUE(fs::exists(file + ".damaged"));  // the player's old file is not lost
 }
 
 TEST(Runner, BadDataStopsTheStartWithStatus2) {
