@@ -21,7 +21,7 @@ void Level_Card::Start() {
 
 void Level_Card::OnMouseUpAsButton() {
     if (!unlocked) {
-        if (hint) hint->text = "Win level " + std::to_string(level - 1) + " to open level " + std::to_string(level);
+        if (auto* hint = find("LevelHint")->getComponent<gw::Text>()) hint->text = "Win level " + std::to_string(level - 1) + " to open level " + std::to_string(level);
         return;
     }
     schedule("CrossfadeDelayed", 0.5f);
@@ -47,5 +47,5 @@ void Level_Card::ExitDelayed() {
 
 }  // namespace Quorlin
 
-GW_COMPONENT(Quorlin::Level_Card, GW_FIELDS(level, stars, starOn, lockIcon, hint, unlocked, best),
+GW_COMPONENT(Quorlin::Level_Card, GW_FIELDS(level, stars, starOn, lockIcon, unlocked, best),
              GW_METHODS(CrossfadeDelayed, ExitDelayed))
