@@ -27,14 +27,17 @@ int bestStars(const gw::Settings& settings, int level) {
 bool unlocked(const gw::Settings& settings, int level) {
     if (level <= 1) return true;
     if (level > kLevels) return false;
-    return settings.getInt(unlockedKey(level), 0) == 1 || bestStars(settings, level) > 0;
+    // The flag is what a win writes; a win of the level before (or of this one) opens it too, so
+    // that a hand-edited or older file with stars but no flag still reads the same.
+    return settings.getBool(unlockedKey(level), false) || bestStars(settings, level - 1) > 0 ||
+           bestStars(settings, level) > 0;
 }
 
 bool recordWin(gw::Settings& settings, int level, int stars) {
     if (level < 1 || level > kLevels) return false;
     stars = std::clamp(stars, 1, 3);
     if (stars > bestStars(settings, level)) settings.setInt(starsKey(level), stars);
-    if (level < kLevels) settings.setInt(unlockedKey(level + 1), 1);
+    if (level < kLevels) settings.setBool(unlockedKey(level + 1), true);
     return settings.save();
 }
 
