@@ -31,6 +31,8 @@ public:
     static void showInterface(std::string_view interfacename, gw::ObjectRef parent_, gw::ObjectRef pos);
     /// Closes the open "Interface" and gives its owner back its click area (and hides its range).
     static void other_Interfaces_off(gw::Engine& engine);
+    /// True while the end-of-level overlay "UI_Exit" is shown: the field then takes no input.
+    static bool exitPanelShown(gw::Engine& engine);
     /// Shows (true) or removes (false) the hand cursor "hand"; nothing while the exit panel is shown.
     static void showHand(gw::Engine& engine, bool value);
     /// Removes `tower` and puts a construction site where it was built.

@@ -15,18 +15,18 @@ namespace Quorlin {
 
 namespace {
 
-// The end-of-level overlay is showing: no interface opens and the pointer is left alone.
-bool exitPanelShown(gw::Engine& engine) {
-    const gw::ObjectRef panel = engine.find("UI_Exit");
-    const auto* canvas = panel ? panel->getComponent<gw::Canvas>() : nullptr;
-    return canvas && canvas->enabled();
-}
-
 void setCursorVisible(gw::Engine& engine, bool visible) {
     if (auto* input = engine.system<gw::Input>()) input->setCursorVisible(visible);
 }
 
 }  // namespace
+
+// The end-of-level overlay is showing: no interface opens and the pointer is left alone.
+bool master::exitPanelShown(gw::Engine& engine) {
+    const gw::ObjectRef panel = engine.find("UI_Exit");
+    const auto* canvas = panel ? panel->getComponent<gw::Canvas>() : nullptr;
+    return canvas && canvas->enabled();
+}
 
 void master::showInterface(std::string_view interfacename, gw::ObjectRef parent_, gw::ObjectRef pos) {
     if (!parent_) return;

@@ -26,7 +26,7 @@ void CP_Controller::OnMouseExit() {
 
 void CP_Controller::Update() {
     if (!master::getChildFrom("Interface", object()) && !clicked) tower_common::setClickable(object(), true);
-    if (input().getMouseButtonDown(0) && mouseover) {
+    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
         master::showInterface(gameObject().name(), object(), object());
         tower_common::setClickable(object(), false);
     }

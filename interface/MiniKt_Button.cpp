@@ -26,6 +26,7 @@ void MiniKt_Button::OnMouseExit() {
 }
 
 void MiniKt_Button::Update() {
+    if (master::exitPanelShown(engine())) return;  // the level is over: the post stays unplaced
     const bool press = input().getMouseButtonDown(0);
     if ((press || input().getMouseButtonUp(0)) && find("flag_")) action();
     if (press && mouseover) {

@@ -52,6 +52,7 @@ void Onclick_::OnMouseExit() {
 }
 
 void Onclick_::Update() {
+    if (master::exitPanelShown(engine())) return;  // the level is over
     auto* sprite = gameObject().getComponent<gw::SpriteRenderer>();
     const bool press = input().getMouseButtonDown(0);
     if (press && mouseover) {

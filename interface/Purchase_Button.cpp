@@ -58,7 +58,7 @@ void Purchase_Button::OnMouseExit() {
 }
 
 void Purchase_Button::Update() {
-    if (replaced) return;
+    if (replaced || master::exitPanelShown(engine())) return;  // the level is over
     beforeFrame();
     gw::SpriteRenderer* sprite = renderer();
     if (!sprite) return;

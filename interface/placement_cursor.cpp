@@ -1,5 +1,6 @@
 #include "interface/placement_cursor.h"
 
+#include "core/master.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
@@ -15,6 +16,12 @@ void setCursorVisible(gw::Engine& engine, bool visible) {
 
 void step(gw::Component& cursor, const char* templatePath, const char* name) {
     const gw::Input& in = cursor.input();
+    if (master::exitPanelShown(cursor.engine())) {
+        // The level is over: the cursor is put away and nothing is placed.
+        setCursorVisible(cursor.engine(), true);
+        cursor.destroy(cursor.object());
+        return;
+    }
     if (in.getMouseButtonDown(0) && cursor.find("hand")) {
         cursor.destroy(cursor.object());
         return;

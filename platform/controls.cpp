@@ -11,6 +11,7 @@
 #include "platform/reflect.h"
 
 GW_COMPONENT(gw::Button, GW_FIELDS(target, method, interactable), GW_METHODS(click))
+GW_COMPONENT(gw::VirtualButton, GW_FIELDS(button), GW_NO_METHODS)
 GW_COMPONENT(gw::InputField,
              GW_FIELDS(text, placeholder, characterLimit, contentType, textComponent, placeholderComponent,
                        interactable, onEndEditTarget, onEndEditMethod),
@@ -231,6 +232,24 @@ void InputField::refresh() {
         if (p->enabled() != show) p->setEnabled(show);
         if (!placeholder.empty() && p->text != placeholder) p->text = placeholder;
     }
+}
+
+// ---- VirtualButton ----
+
+void VirtualButton::OnMouseDown() {
+    Input* in = engine().system<Input>();
+    if (!in || held_) return;
+    held_ = true;
+    in->pressButton(button);
+}
+
+void VirtualButton::OnMouseUp() { release(); }
+void VirtualButton::OnDisable() { release(); }
+
+void VirtualButton::release() {
+    if (!held_) return;
+    held_ = false;
+    if (Input* in = engine().system<Input>()) in->releaseButton(button);
 }
 
 }  // namespace gw

@@ -26,6 +26,23 @@ private:
     void OnMouseUpAsButton() override;
 };
 
+/// Holds the virtual button `button` while the pointer is pressed on its object's collider, so
+/// that an on-screen control does exactly what the button's keys do: a press is the button
+/// going down in that frame, the release (anywhere) is it going up. A control removed or
+/// disabled while held lets go of the button.
+class VirtualButton final : public Component {
+public:
+    std::string button = "Jump";  // a virtual button of data/input.json
+
+private:
+    void OnMouseDown() override;
+    void OnMouseUp() override;
+    void OnDisable() override;
+    void release();
+
+    bool held_ = false;
+};
+
 /// A one-line text field: pressing on it focuses it, typed text is appended (filtered by
 /// `contentType`), Backspace deletes, Return or a press elsewhere ends editing and sends
 /// `onEndEditMethod` to `onEndEditTarget`. Code reads and writes `text` at any time; the

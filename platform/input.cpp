@@ -104,6 +104,9 @@ bool parseLine(const Json& j, InputEvent& e, std::string& why) {
 
 struct ButtonState {
     bool held = false, down = false, up = false;
+    /// Held now, or pressed during this frame: a press and release within one frame (a quick
+    /// tap at a low frame rate) still reads as held in that frame.
+    bool heldThisFrame() const { return held || down; }
     void press() {
         if (!held) held = down = true;
     }
@@ -181,6 +184,7 @@ struct Input::Impl {
     size_t scriptPos = 0;
     std::vector<InputEvent> injected;
     bool poll = false;
+    bool sampling = false;  // inside processInput: edges made now belong to this frame
     bool cursorVisible = true;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
@@ -450,7 +454,7 @@ Vec3 Input::mouseWorldPosition() const { return impl_->screenToWorld(impl_->poin
 
 bool Input::getKey(std::string_view key) const {
     const auto* s = impl_->keyState(key);
-    return s && s->held;
+    return s && s->heldThisFrame();
 }
 bool Input::getKeyDown(std::string_view key) const {
     const auto* s = impl_->keyState(key);
@@ -461,7 +465,7 @@ bool Input::getKeyUp(std::string_view key) const {
     return s && s->up;
 }
 bool Input::getButton(std::string_view b) const {
-    return impl_->button(b, [](const ButtonState& s) { return s.held; });
+    return impl_->button(b, [](const ButtonState& s) { return s.heldThisFrame(); });
 }
 bool Input::getButtonDown(std::string_view b) const {
     return impl_->button(b, [](const ButtonState& s) { return s.down; });
@@ -470,6 +474,25 @@ bool Input::getButtonUp(std::string_view b) const {
     return impl_->button(b, [](const ButtonState& s) { return s.up; });
 }
 const std::string& Input::inputString() const { return impl_->text; }
+
+void Input::pressButton(std::string_view button) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::ButtonDown;
+    e.name = std::string(button);
+    if (impl_->sampling)
+        impl_->apply(e);
+    else
+        inject(e);  // outside the sampling (a control removed late in a frame): the next frame
+}
+void Input::releaseButton(std::string_view button) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::ButtonUp;
+    e.name = std::string(button);
+    if (impl_->sampling)
+        impl_->apply(e);
+    else
+        inject(e);
+}
 
 void Input::setCursorVisible(bool visible) {
     impl_->cursorVisible = visible;
@@ -509,7 +532,9 @@ void Input::processInput(Engine& engine) {
     w.injected.clear();
     if (w.poll) w.pollSdl(engine);
 
+    w.sampling = true;
     w.pointerCallbacks(engine);
+    w.sampling = false;
 }
 
 void Input::sceneUnloading(Engine&) {

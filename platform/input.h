@@ -47,6 +47,7 @@ public:
                                                 // (without one: a view of half height 5.4 at 0, 0)
 
     /// Keys by name: "Escape", "Return", "Space", "Backspace", "F11", letters "A".."Z", ...
+    /// A key (or button) pressed and released within one frame reads as held in that frame.
     bool getKey(std::string_view key) const;
     bool getKeyDown(std::string_view key) const;
     bool getKeyUp(std::string_view key) const;
@@ -54,6 +55,10 @@ public:
     bool getButton(std::string_view button) const;
     bool getButtonDown(std::string_view button) const;
     bool getButtonUp(std::string_view button) const;
+    /// On-screen controls press and release virtual buttons; the edges count in the current
+    /// frame when it is still being sampled (pointer callbacks run before the frame's updates).
+    void pressButton(std::string_view button);
+    void releaseButton(std::string_view button);
     /// Text typed during this frame.
     const std::string& inputString() const;
 

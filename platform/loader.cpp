@@ -1,6 +1,7 @@
 // Template and scene loading: JSON to unborn object trees, with references resolved at the end.
 #include "platform/loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -14,6 +15,7 @@ namespace gw {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+constexpr int kMaxSceneDepth = 8;  // scenes that extend scenes
 
 std::vector<std::string> splitPath(std::string_view p) {
     std::vector<std::string> out;
@@ -64,13 +66,19 @@ public:
     bool resolve(const std::vector<GameObject*>& roots, bool templateScope);
     bool failed() const { return failed_; }
     void applyOverrides(GameObject& instance, const Json& overrides, const std::string& where);
+    /// Overrides of a scene that extends another: keyed by object path from the scene's top
+    /// ("HUD/Life"); a path reaches every object it names (all eight "CP" sites, say).
+    void applySceneOverrides(const std::vector<GameObject*>& roots, const Json& overrides);
+    /// Errors from here on name this file (a scene and the scenes it extends share one scope).
+    void setFile(std::string file) { file_ = std::move(file); }
 
     // LoadContext
     void deferObject(ObjectRef* slot, std::string path) override {
-        pending_.push_back({slot, nullptr, std::move(path), {}, where_, owner_, field_});
+        pending_.push_back({slot, nullptr, std::move(path), {}, where_, file_, owner_, field_});
     }
     void deferComponent(std::string path, std::function<bool(GameObject&)> bind, std::string typeName) override {
-        pending_.push_back({nullptr, std::move(bind), std::move(path), std::move(typeName), where_, owner_, field_});
+        pending_.push_back(
+            {nullptr, std::move(bind), std::move(path), std::move(typeName), where_, file_, owner_, field_});
     }
     bool dataFileExists(std::string_view relativePath) const override { return engine_.assets().exists(relativePath); }
 
@@ -78,7 +86,7 @@ private:
     struct Pending {
         ObjectRef* slot;
         std::function<bool(GameObject&)> bind;
-        std::string path, typeName, where;
+        std::string path, typeName, where, file;
         const Component* owner;
         const FieldInfo* field;
     };
@@ -91,6 +99,8 @@ private:
     void readFields(Component& c, const Json& entry, const std::string& where, bool isOverride);
     /// The keys of an object entry; an instance of a template also takes "overrides".
     void readKeys(GameObject& go, const Json& j, const std::string& where, bool instance);
+    /// One override entry on one object: transform keys and component fields.
+    void overrideObject(GameObject& target, const Json& fields, const std::string& at);
     GameObject* buildInstance(const Json& j, const std::string& parentPath);
     GameObject* lookup(const std::vector<GameObject*>& roots, bool templateScope, const std::string& path) const;
 
@@ -218,6 +228,23 @@ GameObject* Builder::buildInstance(const Json& j, const std::string& parentPath)
     return go;
 }
 
+void Builder::overrideObject(GameObject& target, const Json& fields, const std::string& at) {
+    if (!fields.is_object()) return error(at, "overrides: expected an object");
+    for (auto f = fields.begin(); f != fields.end(); ++f) {
+        if (readTransformKey(target, f.key(), *f, at)) continue;
+        Component* c = target.getComponent(f.key());
+        if (!c) {
+            error(at, "overrides: the object has no component '" + f.key() + "'");
+            continue;
+        }
+        if (!f->is_object()) {
+            error(at, "overrides: " + f.key() + ": expected an object of fields");
+            continue;
+        }
+        readFields(*c, *f, at, true);
+    }
+}
+
 void Builder::applyOverrides(GameObject& instance, const Json& overrides, const std::string& where) {
     if (!overrides.is_object()) return error(where, "overrides: expected an object keyed by child path");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
@@ -231,23 +258,30 @@ void Builder::applyOverrides(GameObject& instance, const Json& overrides, const 
             error(where, "overrides: no child '" + it.key() + "'");
             continue;
         }
-        if (!it->is_object()) {
-            error(at, "overrides: expected an object");
+        overrideObject(*target, *it, at);
+    }
+}
+
+void Builder::applySceneOverrides(const std::vector<GameObject*>& roots, const Json& overrides) {
+    if (!overrides.is_object()) return error("(top)", "overrides: expected an object keyed by object path");
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        const auto segs = splitPath(it.key());
+        std::vector<GameObject*> level;
+        if (!segs.empty())
+            for (GameObject* r : roots)
+                if (r->name() == segs[0]) level.push_back(r);
+        for (size_t i = 1; i < segs.size() && !level.empty(); ++i) {
+            std::vector<GameObject*> next;
+            for (GameObject* g : level)
+                for (GameObject* c : g->transform.children())
+                    if (c->name() == segs[i]) next.push_back(c);
+            level = std::move(next);
+        }
+        if (level.empty()) {
+            error(it.key().empty() ? "(top)" : it.key(), "overrides: the extended scene has no object '" + it.key() + "'");
             continue;
         }
-        for (auto f = it->begin(); f != it->end(); ++f) {
-            if (readTransformKey(*target, f.key(), *f, at)) continue;
-            Component* c = target->getComponent(f.key());
-            if (!c) {
-                error(at, "overrides: the object has no component '" + f.key() + "'");
-                continue;
-            }
-            if (!f->is_object()) {
-                error(at, "overrides: " + f.key() + ": expected an object of fields");
-                continue;
-            }
-            readFields(*c, *f, at, true);
-        }
+        for (GameObject* g : level) overrideObject(*g, *it, it.key());
     }
 }
 
@@ -313,14 +347,14 @@ bool Builder::resolve(const std::vector<GameObject*>& roots, bool templateScope)
     for (Pending& p : pending_) {
         GameObject* g = lookup(roots, templateScope, p.path);
         if (!g) {
-            errors_.push_back(file_ + ": " + p.where + ": no object '" + p.path + "'");
+            errors_.push_back(p.file + ": " + p.where + ": no object '" + p.path + "'");
             failed_ = true;
             continue;
         }
         if (p.slot) {
             *p.slot = g->ref();
         } else if (!p.bind(*g)) {
-            errors_.push_back(file_ + ": " + p.where + ": object '" + p.path + "' has no " + p.typeName);
+            errors_.push_back(p.file + ": " + p.where + ": object '" + p.path + "' has no " + p.typeName);
             failed_ = true;
         }
     }
@@ -353,25 +387,63 @@ GameObject* Loader::buildTemplate(std::string_view resourcePath, std::vector<std
     return buildTemplateTree(engine_, resourcePath, "", errors, 0);
 }
 
-bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
-    const Json* j = openDataFile(engine_, "scenes", "scene", sceneName, "", errors);
+namespace {
+
+/// Reads one scene file into `roots`: its own objects, or the objects of the scene it extends
+/// with its overrides applied. `chain` holds the scenes being read, to refuse a cycle.
+bool readScene(Engine& e, Builder& b, std::string_view sceneName, std::vector<GameObject*>& roots,
+               std::vector<std::string>& errors, std::vector<std::string>& chain) {
+    const std::string prefix = chain.empty() ? "" : "scenes/" + chain.back() + ".json: extends: ";
+    const Json* j = openDataFile(e, "scenes", "scene", sceneName, prefix, errors);
     if (!j) return false;
     const std::string file = "scenes/" + std::string(sceneName) + ".json";
-    Builder b(engine_, file, errors, 0);
-    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
-        errors.push_back(file + ": expected {\"objects\": [...]}");
+    const bool extends = j->is_object() && j->contains("extends");
+    if (!j->is_object() || (!extends && (!j->contains("objects") || !(*j)["objects"].is_array()))) {
+        errors.push_back(file + ": expected {\"objects\": [...]} or {\"extends\": \"Scene\", \"overrides\": {...}}");
         return false;
     }
     bool badKey = false;
-    for (auto it = j->begin(); it != j->end(); ++it)
-        if (it.key() != "objects" && it.key() != "format" && it.key() != "comment") {
-            errors.push_back(file + ": unknown key '" + it.key() + "'");
+    for (auto it = j->begin(); it != j->end(); ++it) {
+        const std::string& k = it.key();
+        const bool known = k == "format" || k == "comment" || (extends ? k == "extends" || k == "overrides" : k == "objects");
+        if (!known) {
+            errors.push_back(file + ": unknown key '" + k + "'" +
+                             (extends && k == "objects" ? " (a scene that extends another only overrides it)" : ""));
             badKey = true;
         }
-    for (const Json& oj : (*j)["objects"])
-        if (GameObject* g = b.buildObject(oj, "")) roots.push_back(g);
-    if (!b.failed()) b.resolve(roots, false);
-    if (b.failed() || badKey) {
+    }
+    if (!extends) {
+        b.setFile(file);
+        for (const Json& oj : (*j)["objects"])
+            if (GameObject* g = b.buildObject(oj, "")) roots.push_back(g);
+        return !b.failed() && !badKey;
+    }
+    const Json& base = (*j)["extends"];
+    if (!base.is_string()) {
+        errors.push_back(file + ": extends: expected a scene name");
+        return false;
+    }
+    const std::string baseName = base.get<std::string>();
+    chain.emplace_back(sceneName);
+    if (std::find(chain.begin(), chain.end(), baseName) != chain.end() || chain.size() > size_t(kMaxSceneDepth)) {
+        errors.push_back(file + ": extends: '" + baseName + "' leads back to itself or nests too deep");
+        return false;
+    }
+    if (!readScene(e, b, baseName, roots, errors, chain)) return false;
+    chain.pop_back();
+    b.setFile(file);
+    if (j->contains("overrides")) b.applySceneOverrides(roots, (*j)["overrides"]);
+    return !b.failed() && !badKey;
+}
+
+}  // namespace
+
+bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+    Builder b(engine_, "scenes/" + std::string(sceneName) + ".json", errors, 0);
+    std::vector<std::string> chain;
+    // References resolve in the one scope of the finished scene, after every override.
+    const bool ok = readScene(engine_, b, sceneName, roots, errors, chain) && b.resolve(roots, false);
+    if (!ok) {
         for (GameObject* r : roots) engine_.discard(r);
         roots.clear();
         return false;

@@ -123,6 +123,19 @@ TEST_F(Pointer, EdgesLastOneFrame) {
          true,
          false},
         {{named(Kind::ButtonUp, "Jump")}, false, false, false, false, false, false, false, false, true},
+        // Keys tapped within one frame (a slow frame) read as held in it, and only in it.
+        {{named(Kind::KeyDown, "Escape"), named(Kind::KeyUp, "Escape"), named(Kind::KeyDown, "Space"),
+          named(Kind::KeyUp, "Space")},
+         false,
+         false,
+         false,
+         true,
+         false,
+         false,
+         true,
+         true,
+         true},
+        {{}, false, false, false, false, false, false, false, false, false},
     };
     int n = 0;
     for (const Frame& f : frames) {

@@ -134,6 +134,68 @@ TEST(Loader, BadFilesGetOneClearMessageAndLoadNothing) {
     }
 }
 
+TEST(Loader, ASceneThatExtendsAnotherIsItWithItsOverrides) {
+    TempData data;
+    data.write("scenes/base.json", R"({"objects": [
+        {"name": "Site", "components": [{"type": "Probe", "life": 3}]},
+        {"name": "Site", "components": [{"type": "Probe", "life": 4}]},
+        {"name": "HUD", "children": [{"name": "Plate", "position": [1, 2, 0],
+                                      "components": [{"type": "Probe", "target": "HUD"}]}]}]})");
+    data.write("scenes/phone.json", R"({"extends": "base", "overrides": {
+        "Site": {"Probe": {"life": 9}},
+        "HUD/Plate": {"scale": [2, 2, 1], "Probe": {"target": "HUD/Plate"}}}})");
+    support::TestScene scene(data.dir());
+    ASSERT_EQ(scene.load("phone"), "");
+    EXPECT_EQ(scene.engine().sceneName(), "phone");
+    std::vector<int> lives;
+    for (gw::ObjectRef r : scene.engine().allObjects())
+        if (r->name() == "Site") lives.push_back(r->getComponent<Probe>()->life);
+    EXPECT_EQ(lives, (std::vector<int>{9, 9}));  // a path reaches every object it names
+    gw::ObjectRef plate = scene.find("Plate");
+    EXPECT_EQ(plate->transform.localPosition(), (gw::Vec3{1, 2, 0}));  // kept from the base
+    EXPECT_EQ(plate->transform.localScale(), (gw::Vec3{2, 2, 1}));
+    EXPECT_EQ(plate->getComponent<Probe>()->target, plate);  // references resolve after overrides
+    ASSERT_EQ(scene.load("base"), "");                      // the base itself is untouched
+    EXPECT_EQ(scene.find("Plate")->transform.localScale(), (gw::Vec3{1, 1, 1}));
+}
+
+TEST(Loader, BadExtensionsNameTheFileAndKey) {
+    const struct {
+        const char* name;
+        const char* scene;
+        const char* message;
+    } cases[] = {
+        {"missing base", R"({"extends": "nowhere"})", "scenes/bad.json: extends: no scene 'nowhere'"},
+        {"not a name", R"({"extends": 3})", "scenes/bad.json: extends: expected a scene name"},
+        {"itself", R"({"extends": "bad"})", "scenes/bad.json: extends: 'bad' leads back to itself"},
+        {"a cycle", R"({"extends": "loop"})", "scenes/loop.json: extends: 'bad' leads back to itself"},
+        {"objects beside extends", R"({"extends": "ok", "objects": []})",
+         "scenes/bad.json: unknown key 'objects' (a scene that extends another only overrides it)"},
+        {"missing object", R"({"extends": "ok", "overrides": {"Keeper/Nope": {"active": false}}})",
+         "scenes/bad.json: Keeper/Nope: overrides: the extended scene has no object 'Keeper/Nope'"},
+        {"missing component", R"({"extends": "ok", "overrides": {"Keeper": {"Probe": {"life": 1}}}})",
+         "scenes/bad.json: Keeper: overrides: the object has no component 'Probe'"},
+        {"bad field", R"({"extends": "ok2", "overrides": {"P": {"Probe": {"life": "x"}}}})",
+         "scenes/bad.json: P: Probe.life: expected an integer"},
+        {"error in the base", R"({"extends": "broken"})", "scenes/broken.json: A: layer: no layer 'lava'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempData data;
+        data.write("scenes/bad.json", c.scene);
+        data.write("scenes/loop.json", R"({"extends": "bad"})");
+        data.write("scenes/ok2.json", R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]}]})");
+        data.write("scenes/broken.json", R"({"objects": [{"name": "A", "layer": "lava"}]})");
+        support::TestScene scene(data.dir());
+        ASSERT_EQ(scene.load("ok"), "");
+        const size_t before = scene.engine().objectCount();
+        const std::string err = scene.load("bad");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(scene.engine().sceneName(), "ok");
+        EXPECT_EQ(scene.engine().objectCount(), before);
+    }
+}
+
 TEST(Loader, ASceneChangeAskedAtRunTimeHappensNextFrameOrIsRefusedWithALogLine) {
     TempData data;
     data.write("scenes/next.json", R"({"objects": [{"name": "Arrived"}]})");

@@ -37,8 +37,8 @@ const LevelRun kRuns[] = {
     {"Example_Scene", "example_scene_lost.jsonl", 3400, 1, false, 0},
     {"Example_Scene2", "example_scene2_won.jsonl", 6150, 2, true, 3},
     {"Example_Scene2", "example_scene2_lost.jsonl", 4000, 2, false, 0},
-    {"Example_Scene3", "example_scene3_won.jsonl", 8250, 3, true, 2},
-    {"Example_Scene3", "example_scene3_lost.jsonl", 7100, 3, false, 0},
+    {"Example_Scene3", "example_scene3_won.jsonl", 9300, 3, true, 2},
+    {"Example_Scene3", "example_scene3_lost.jsonl", 7200, 3, false, 0},
 };
 
 class CampaignRuns : public ::testing::TestWithParam<LevelRun> {
@@ -136,7 +136,7 @@ TEST(NextLevel, LeadsThroughTheCampaignAndBackToTheMenu) {
         const char* next;
     } cases[] = {{"Example_Scene", "example_scene_won.jsonl", 5100, "Example_Scene2"},
                  {"Example_Scene2", "example_scene2_won.jsonl", 6150, "Example_Scene3"},
-                 {"Example_Scene3", "example_scene3_won.jsonl", 8250, "MainMenu"}};
+                 {"Example_Scene3", "example_scene3_won.jsonl", 9300, "MainMenu"}};
     const fs::path dir = fs::temp_directory_path() / ("gw-next-level-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const Case& c : cases) {

@@ -51,6 +51,10 @@ void Circles::OnTriggerExit2D(gw::Collider2D& other) {
 }
 
 void Circles::Update() {
+    if (master::exitPanelShown(engine())) {  // the level is over: the flag stays where it was
+        Disable_all();
+        return;
+    }
     if (input().getMouseButtonUp(0)) {
         const auto* sprite = gameObject().getComponent<gw::SpriteRenderer>();
         if (sprite && sprite->enabled()) {

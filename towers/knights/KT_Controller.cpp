@@ -58,7 +58,7 @@ void KT_Controller::OnMouseExit() {
 
 void KT_Controller::Update() {
     if (!master::getChildFrom("Interface", object()) && !find("circle")) tower_common::closeLook(object());
-    if (input().getMouseButtonDown(0) && mouseover) {
+    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
         master::showInterface(gameObject().name(), object(), zone);
         tower_common::openLook(object());
     }

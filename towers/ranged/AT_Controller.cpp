@@ -40,7 +40,7 @@ void AT_Controller::OnMouseExit() {
 
 void AT_Controller::Update() {
     if (!master::getChildFrom("Interface", object())) tower_common::closeLook(object());
-    if (input().getMouseButtonDown(0) && mouseover) {
+    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
         master::showInterface(gameObject().name(), object(), zone);
         tower_common::openLook(object());
     }

@@ -35,7 +35,7 @@ void MT_Controller::Update() {
     // While a placement circle is open the range stays shown and the tower stays deaf.
     if (!master::getChildFrom("Interface", object()) && !find("circle")) tower_common::closeLook(object());
     if (anim && anim->isInState("Attack")) anim->SetBool("attack", false);
-    if (input().getMouseButtonDown(0) && mouseover) {
+    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
         master::showInterface(gameObject().name(), object(), zone);
         tower_common::openLook(object());
     }
