@@ -83,6 +83,9 @@ protected:
     virtual void OnMouseDown() {}
     virtual void OnMouseUp() {}
     virtual void OnMouseUpAsButton() {}
+    /// The screen (window) size changed: engine().screen holds the new size. Delivered before
+    /// the pointer of the frame is mapped and before the frame is drawn.
+    virtual void OnScreenResized() {}
 
 private:
     friend class Engine;
@@ -109,6 +112,7 @@ struct detail_access {
     static void mouseDown(Component& c) { c.OnMouseDown(); }
     static void mouseUp(Component& c) { c.OnMouseUp(); }
     static void mouseUpAsButton(Component& c) { c.OnMouseUpAsButton(); }
+    static void screenResized(Component& c) { c.OnScreenResized(); }
 };
 
 namespace detail {

@@ -280,6 +280,17 @@ std::vector<ObjectRef> Engine::allObjects() const {
     return out;
 }
 
+void Engine::setScreen(Screen s) {
+    if (s == screen) return;
+    screen = s;
+    // Over a snapshot of handles: a listener may create or destroy objects.
+    std::vector<Handle> comps;
+    for (GameObject* go : objects_)
+        for (auto& c : go->components_) comps.push_back(handleOf(*c));
+    for (Handle h : comps)
+        if (Component* c = resolve(h); c && c->liveEnabled_) detail_access::screenResized(*c);
+}
+
 void Engine::sendMessage(ObjectRef obj, std::string_view method) {
     GameObject* go = obj.get();
     if (!go) return;

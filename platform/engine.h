@@ -53,6 +53,7 @@ struct EngineConfig {
 struct Screen {
     int width = 1280;
     int height = 720;
+    bool operator==(const Screen&) const = default;
 };
 
 class Engine {
@@ -118,6 +119,9 @@ public:
     Assets& assets() { return *assets_; }
     Settings& settings() { return *settings_; }
     Screen screen;
+    /// Sets the screen size; on a change every live component hears OnScreenResized. The
+    /// drawing and input systems call it when the window changes (resize, fullscreen, rotation).
+    void setScreen(Screen s);
     /// The main camera: the first active camera tagged "MainCamera", else the first active one.
     Camera* mainCamera() const;
 

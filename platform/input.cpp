@@ -332,6 +332,12 @@ struct Input::Impl {
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
                 case SDL_QUIT: e.quit(); break;
+                case SDL_WINDOWEVENT:
+                    // The new size holds for this frame's pointer at once (the picture follows
+                    // when it is drawn): resize, fullscreen and rotation all arrive here.
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && ev.window.data1 > 0 && ev.window.data2 > 0)
+                        e.setScreen({ev.window.data1, ev.window.data2});
+                    break;
                 case SDL_KEYDOWN:
                     if (!ev.key.repeat) {
                         keyDown(canonicalScancode(ev.key.keysym));

@@ -224,6 +224,41 @@ void Renderer::setFullscreen(bool on) {
     m.updateSize();
 }
 
+bool Renderer::resize(int width, int height) {
+    Impl& m = *impl_;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        Log::error("Renderer::resize: " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is out of range (1 to 16384 each way)");
+        return false;
+    }
+    if (m.window) {
+        SDL_SetWindowSize(m.window, width, height);
+    } else {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+        if (!r) {
+            Log::error(std::string("Renderer::resize: cannot make the off-screen picture: ") + SDL_GetError());
+            if (s) SDL_FreeSurface(s);
+            return false;
+        }
+        // Textures belong to their renderer: the caches go with the old one.
+        m.texts.reset();
+        m.sprites.reset();
+        SDL_DestroyRenderer(m.r);
+        SDL_FreeSurface(m.surface);
+        m.surface = s;
+        m.r = r;
+        SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
+        m.sprites = std::make_unique<detail::SpriteCache>(m.engine, m.r, m.maxTexture);
+        m.texts = std::make_unique<detail::TextCache>(m.engine, m.r);
+        m.opt.width = width;
+        m.opt.height = height;
+        m.density = 1;
+    }
+    m.updateSize();
+    return true;
+}
+
 void Renderer::Impl::updateSize() {
     int ow = opt.width, oh = opt.height, pw = opt.width, ph = opt.height;
     if (window) {
@@ -241,8 +276,7 @@ void Renderer::Impl::updateSize() {
         density = d;
         SDL_RenderSetScale(r, d, float(h) / float(lh));
     }
-    engine.screen.width = lw;
-    engine.screen.height = lh;
+    engine.setScreen({lw, lh});
 }
 
 void Renderer::render(Engine& engine) {

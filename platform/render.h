@@ -44,6 +44,9 @@ public:
     int height() const;
     void setFullscreen(bool on);
     bool fullscreen() const;
+    /// Resizes the window (in points) or the off-screen picture (in pixels), as a player
+    /// dragging the window's border does; false with a log line when the size is out of range.
+    bool resize(int width, int height);
 
     /// Counts of expensive work since creation; a steady scene adds nothing to them.
     struct Stats {

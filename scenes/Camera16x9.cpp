@@ -6,7 +6,13 @@
 
 namespace Quorlin {
 
-void Camera16x9::Start() {
+void Camera16x9::Start() { letterbox(); }
+
+// The window changed (resize, fullscreen, a phone turning): the same rule again, so that no
+// band or crop is left from the old size.
+void Camera16x9::OnScreenResized() { letterbox(); }
+
+void Camera16x9::letterbox() {
     auto* camera = gameObject().getComponent<gw::Camera>();
     const gw::Screen& screen = engine().screen;
     if (!camera || screen.width <= 0 || screen.height <= 0) {
