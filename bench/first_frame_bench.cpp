@@ -30,6 +30,11 @@ struct Game {
     gw::Renderer* renderer = nullptr;
 };
 
+/// Trees older than the worker pool rasterise on one core, whatever is asked.
+template <class Options> void setThreads(Options& opt, int threads) {
+    if constexpr (requires { opt.rasterThreads; }) opt.rasterThreads = threads;
+}
+
 /// The engine as the runner builds it for `--offscreen WxH`.
 Game startGame(const std::filesystem::path& pref, int w, int h, int threads) {
     gw::EngineConfig cfg;
@@ -43,7 +48,7 @@ Game startGame(const std::filesystem::path& pref, int w, int h, int threads) {
     opt.mode = gw::RenderOptions::Mode::Offscreen;
     opt.width = w;
     opt.height = h;
-    if constexpr (requires { opt.rasterThreads; }) opt.rasterThreads = threads;  // older trees: one core
+    setThreads(opt, threads);
     std::string error;
     auto r = gw::Renderer::create(*g.engine, opt, error);
     if (!r) return g;
