@@ -110,6 +110,21 @@ TEST_F(HudRun, ATowerRunCountsItsSounds) {
     EXPECT_GT(count(end, "hit"), 10);
 }
 
+TEST_F(HudRun, SellingATowerSoundsOnceAndTheUpgradeSoundStaysSilent) {
+    // The archer tower of the tower run built, then opened and sold with its "sell" button.
+    std::vector<json> lines;
+    for (const json& l : scriptLines("example_scene_towers.jsonl"))
+        if (l["frame"].get<int>() <= 260) lines.push_back(l);
+    for (json l : {pointer(500, "move", 4.9, -0.55), pointer(502, "down", 4.9, -0.55), pointer(505, "up", 4.9, -0.55),
+                   pointer(510, "move", 4.9, -1.7), pointer(512, "down", 4.9, -1.7), pointer(515, "up", 4.9, -1.7)})
+        lines.push_back(l);
+    const json d = run("Example_Scene", 520, lines);
+    EXPECT_FALSE(find(d, "AT0"));
+    EXPECT_EQ(count(d, "sell"), 1);
+    EXPECT_EQ(count(d, "upgrade_bought"), 0);
+    EXPECT_EQ(count(d, "tower_finished"), 2);
+}
+
 TEST_F(HudRun, PauseFreezesTheGameForAHundredFramesThenItGoesOnAsWithout) {
     // The same tower run twice: once plain, once paused with P from frame 400 to frame 500
     // (its later lines shifted by the 100 paused frames).
