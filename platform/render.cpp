@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -34,6 +35,11 @@ struct DrawItem {
     Component* comp;
     bool text;
     Affine2 m;
+    // Sprites, placed before drawing: screen corners and the size step of their raster.
+    detail::SpriteArt* art = nullptr;
+    int step = 0;
+    bool shown = false;
+    SDL_FPoint p[4] = {};
 };
 
 struct ScreenMap {
@@ -66,10 +72,14 @@ struct Renderer::Impl {
     ~Impl();
 
     void updateSize();
+    void makeCaches();  // for the current renderer `r`
     void drawFrame();
     void collect();
+    /// Places every sprite on screen and gets the rasters the frame needs, waiting for them.
+    void placeSprites(const ScreenMap& sm, const SDL_Rect& clip);
+    std::vector<detail::WorkerPool::Ticket> needed;
     /// Each returns whether something reached the picture.
-    bool drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm, const SDL_Rect& clip);
+    bool drawSprite(const DrawItem& it, const SpriteRenderer& s);
     bool drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
     bool savePng(const std::string& path, std::string& error);
     void sweep();
@@ -125,6 +135,16 @@ void Renderer::Impl::flush() {
     batchVerts.clear();
     batchIdx.clear();
     batchTex = nullptr;
+}
+
+void Renderer::Impl::makeCaches() {
+    detail::SpriteCache::Options so;
+    so.maxTextureSide = maxTexture;
+    so.threads = opt.rasterThreads;
+    if (opt.spriteStore) so.storeFolder = engine.persistentDataPath() + "cache/sprites";
+    so.storeBytes = opt.spriteStoreBytes;
+    sprites = std::make_unique<detail::SpriteCache>(engine, r, so);
+    texts = std::make_unique<detail::TextCache>(engine, r);
 }
 
 Renderer::Impl::~Impl() {
@@ -195,8 +215,7 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
         if (m.window) Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
     }
     SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
-    m.sprites = std::make_unique<detail::SpriteCache>(engine, m.r, m.maxTexture);
-    m.texts = std::make_unique<detail::TextCache>(engine, m.r);
+    m.makeCaches();
     m.updateSize();
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -209,6 +228,7 @@ int Renderer::height() const { return impl_->h; }
 bool Renderer::fullscreen() const { return impl_->isFullscreen; }
 const Renderer::Stats& Renderer::stats() const {
     impl_->stats.spriteRasters = impl_->sprites->rasterCount();
+    impl_->stats.storeHits = impl_->sprites->storeHits();
     impl_->stats.textRenders = impl_->texts->renderCount();
     return impl_->stats;
 }
@@ -249,8 +269,7 @@ bool Renderer::resize(int width, int height) {
         m.surface = s;
         m.r = r;
         SDL_SetRenderDrawBlendMode(m.r, SDL_BLENDMODE_NONE);
-        m.sprites = std::make_unique<detail::SpriteCache>(m.engine, m.r, m.maxTexture);
-        m.texts = std::make_unique<detail::TextCache>(m.engine, m.r);
+        m.makeCaches();
         m.opt.width = width;
         m.opt.height = height;
         m.density = 1;
@@ -340,43 +359,81 @@ Color Renderer::readPixel(int x, int y) const {
 // ---- one frame ----
 
 void Renderer::Impl::drawFrame() {
+    Camera* cam = engine.mainCamera();
+    SDL_Rect vp{};
+    bool visible = false;
+    if (cam) {
+        const Screen& screen = engine.screen;
+        const Rect pr = cam->pixelRect(screen);
+        const int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
+        vp = {x0, y0, int(std::lround(pr.x + pr.w)) - x0, int(std::lround(pr.y + pr.h)) - y0};
+        const SDL_Rect whole{0, 0, lw, lh};
+        visible = SDL_IntersectRect(&vp, &whole, &vp);
+    }
+    ScreenMap sm{};
+    if (visible) {
+        // The camera's world-to-screen map, taken from the camera itself so both always agree.
+        const Screen& screen = engine.screen;
+        const Vec2 o = cam->worldToScreen({0, 0, 0}, screen);
+        const Vec2 ex = cam->worldToScreen({1, 0, 0}, screen) - o;
+        const Vec2 ey = cam->worldToScreen({0, 1, 0}, screen) - o;
+        sm = {o.x, o.y, ex.x, ex.y, ey.x, ey.y};
+        collect();
+        placeSprites(sm, vp);
+    }
+
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    Camera* cam = engine.mainCamera();
-    if (!cam) {
+    if (!visible) {
         stats.drawn = 0;
         return;  // nothing to look through: a black picture
-    }
-    const Screen& screen = engine.screen;
-    const Rect pr = cam->pixelRect(screen);
-    const int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
-    SDL_Rect vp{x0, y0, int(std::lround(pr.x + pr.w)) - x0, int(std::lround(pr.y + pr.h)) - y0};
-    const SDL_Rect whole{0, 0, lw, lh};
-    if (!SDL_IntersectRect(&vp, &whole, &vp)) {
-        stats.drawn = 0;
-        return;
     }
     const SDL_Color bg = toSdl(cam->backgroundColor);
     SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(r, &vp);
     SDL_RenderSetClipRect(r, &vp);
-
-    // The camera's world-to-screen map, taken from the camera itself so both always agree.
-    const Vec2 o = cam->worldToScreen({0, 0, 0}, screen);
-    const Vec2 ex = cam->worldToScreen({1, 0, 0}, screen) - o;
-    const Vec2 ey = cam->worldToScreen({0, 1, 0}, screen) - o;
-    const ScreenMap sm{o.x, o.y, ex.x, ex.y, ey.x, ey.y};
-
-    collect();
     uint64_t drawn = 0;
     for (const DrawItem& it : items) {
         drawn += it.text ? drawText(it, static_cast<const Text&>(*it.comp), sm, vp)
-                         : drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp), sm, vp);
+                         : drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp));
     }
     flush();
     stats.drawn = drawn;
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void Renderer::Impl::placeSprites(const ScreenMap& sm, const SDL_Rect& clip) {
+    needed.clear();
+    for (DrawItem& it : items) {
+        if (it.text) continue;
+        const auto& s = static_cast<const SpriteRenderer&>(*it.comp);
+        detail::SpriteArt& art = sprites->art(s.sprite.path);
+        it.art = &art;
+        it.shown = false;
+        if (art.missing) continue;
+        const float wu = art.naturalW / art.pixelsPerUnit, hu = art.naturalH / art.pixelsPerUnit;
+        const float lx0 = -art.pivot.x * wu, lx1 = lx0 + wu;
+        const float ly0 = -art.pivot.y * hu, ly1 = ly0 + hu;
+        it.p[0] = sm.apply(it.m.apply({lx0, ly1, 0}));
+        it.p[1] = sm.apply(it.m.apply({lx1, ly1, 0}));
+        it.p[2] = sm.apply(it.m.apply({lx1, ly0, 0}));
+        it.p[3] = sm.apply(it.m.apply({lx0, ly0, 0}));
+        if (!quadVisible(it.p, clip)) continue;
+        // Rasterised at the size it takes on screen, in pixels of the display.
+        const float factor =
+            density * std::max(dist(it.p[0], it.p[1]) / art.naturalW, dist(it.p[0], it.p[3]) / art.naturalH);
+        if (!(factor > 0.0f)) continue;
+        it.step = sprites->stepFor(art, factor);
+        it.shown = true;
+        detail::WorkerPool::Ticket t;
+        if (!sprites->raster(art, s.sprite.path, it.step, stats.frames, true, &t) && t) needed.push_back(t);
+    }
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    while (!needed.empty() && !sprites->wait(needed, std::chrono::milliseconds(16))) {
+    }
+    sprites->finish(needed, std::chrono::microseconds(4000));
 }
 
 void Renderer::Impl::collect() {
@@ -425,24 +482,13 @@ void Renderer::Impl::collect() {
     });
 }
 
-bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, const ScreenMap& sm,
-                                const SDL_Rect& clip) {
-    detail::SpriteArt& art = sprites->art(s.sprite.path);
-    if (art.missing) return false;
-    const float wu = art.naturalW / art.pixelsPerUnit, hu = art.naturalH / art.pixelsPerUnit;
-    const float lx0 = -art.pivot.x * wu, lx1 = lx0 + wu;
-    const float ly0 = -art.pivot.y * hu, ly1 = ly0 + hu;
-    const SDL_FPoint p[4] = {sm.apply(it.m.apply({lx0, ly1, 0})), sm.apply(it.m.apply({lx1, ly1, 0})),
-                             sm.apply(it.m.apply({lx1, ly0, 0})), sm.apply(it.m.apply({lx0, ly0, 0}))};
-    if (!quadVisible(p, clip)) return false;
-    // Rasterised at the size it takes on screen, in pixels of the display.
-    const float factor = density * std::max(dist(p[0], p[1]) / art.naturalW, dist(p[0], p[3]) / art.naturalH);
-    if (!(factor > 0.0f)) return false;
-    const detail::SpriteRaster* ra = sprites->raster(art, s.sprite.path, factor, stats.frames);
+bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s) {
+    if (!it.shown) return false;
+    const detail::SpriteRaster* ra = sprites->raster(*it.art, s.sprite.path, it.step, stats.frames, false, nullptr);
     if (!ra) return false;
     const SDL_Color c = toSdl(s.color);
     // Blending costs the software renderer most of its time; opaque art drawn untinted skips it.
-    quad(ra->tex, ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, p, c, s.flipX, s.flipY);
+    quad(ra->tex, ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, it.p, c, s.flipX, s.flipY);
     return true;
 }
 

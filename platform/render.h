@@ -16,6 +16,9 @@ struct RenderOptions {
     bool fullscreen = false;
     std::string screenshotPath;    // empty: no screenshot
     uint64_t screenshotFrame = 0;  // frame whose picture is saved; 0: at exit (saveScreenshot)
+    int rasterThreads = 0;         // threads that rasterise sprites: 0 one per core, 1 this thread alone
+    bool spriteStore = true;       // keep rasterised sprites between runs in the per-user cache folder
+    uint64_t spriteStoreBytes = 256ull << 20;  // its size bound; the least recently used go first
 };
 
 /// The drawing system. Each frame it fills the main camera's viewport with the camera's
@@ -23,7 +26,9 @@ struct RenderOptions {
 /// Text of the active objects, back to front: objects under an enabled Canvas after the world
 /// (by the canvas's sortingOrder), and within each group larger z first, then sortingOrder,
 /// then creation order. SVG sprites are rasterised at the size they take on screen and kept;
-/// a sprite is rasterised again only when its on-screen size leaves its size step.
+/// a sprite is rasterised again only when its on-screen size leaves its size step. Rasterising
+/// runs on all cores, and its results are kept in <per-user folder>/cache/sprites/ for the next
+/// start; a frame that needs new sprites waits for them, so every frame is drawn whole.
 class Renderer final : public System {
 public:
     /// Opens the window (F11 toggles fullscreen) or the off-screen surface; null with `error`
@@ -52,6 +57,7 @@ public:
     struct Stats {
         uint64_t frames = 0;
         uint64_t spriteRasters = 0;  // SVG or PNG files turned into textures
+        uint64_t storeHits = 0;      // of them, read from the per-user cache instead of rasterised
         uint64_t textRenders = 0;    // text labels turned into textures
         uint64_t drawn = 0;          // sprites and labels drawn in the last frame
     };

@@ -4,16 +4,22 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "platform/detail/sprite_store.h"
+#include "platform/detail/svg_size.h"
+#include "platform/detail/worker_pool.h"
 #include "platform/math.h"
 
 namespace gw {
@@ -33,53 +39,93 @@ using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>
 /// Makes a blended, smoothly scaled texture of a surface; null on failure.
 SDL_Texture* uploadTexture(SDL_Renderer* r, SDL_Surface* s);
 
+struct RasterJob;
+
 /// One sprite file rasterised at one size.
 struct SpriteRaster {
     int step = 0;  // size step: rasterised at 2^(step/4) of the art's own size
-    SDL_Texture* tex = nullptr;
-    bool opaque = false;  // every pixel fully covered: may be drawn without blending
+    SDL_Texture* tex = nullptr;  // null while `job` runs
+    bool opaque = false;         // every pixel fully covered: may be drawn without blending
     uint64_t lastUsed = 0;
+    std::shared_ptr<RasterJob> job;  // the rasterising under way, until its texture is made
 };
 
 /// A sprite file as the drawing system knows it.
 struct SpriteArt {
     bool missing = false;
     bool vector = false;
-    std::vector<uint8_t> bytes;        // SVG source, kept to rasterise other sizes
-    float naturalW = 0, naturalH = 0;  // pixels at the art's own size
-    Vec2 pivot{0.5f, 0.5f};            // normalised, origin bottom-left (data/sprites/sprites.json)
+    std::shared_ptr<const std::vector<uint8_t>> svg;  // SVG source, kept to rasterise other sizes
+    SpriteKey key;                                    // its content hash (width and format unset)
+    float naturalW = 0, naturalH = 0;                 // pixels at the art's own size
+    Vec2 pivot{0.5f, 0.5f};                           // normalised, origin bottom-left (data/sprites/sprites.json)
     float pixelsPerUnit = 100.0f;
     std::vector<SpriteRaster> rasters;
 };
 
-/// Sprite files from data/sprites/ (SVG, or PNG at its one size), read once and
-/// rasterised at the sizes they are shown at, in steps of a quarter octave.
+/// Sprite files from data/sprites/ (SVG, or PNG at its one size), read once and rasterised at
+/// the sizes they are shown at, in steps of a quarter octave. SVG sizes are rasterised by the
+/// worker pool (or read from the per-user store); their textures are made on the render thread.
 class SpriteCache {
 public:
-    SpriteCache(Engine& engine, SDL_Renderer* r, int maxTextureSide);
+    struct Options {
+        int maxTextureSide = 4096;
+        int threads = 0;        // rasterising threads; 0: one per core, 1: the render thread alone
+        std::string storeFolder;  // the persistent store; empty: none
+        uint64_t storeBytes = SpriteStore::kDefaultBound;
+    };
+    SpriteCache(Engine& engine, SDL_Renderer* r, const Options& options);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     /// The sprite, read on first use; `missing` (logged once) when it cannot be read.
     SpriteArt& art(const std::string& path);
-    /// A texture for drawing `art` at `factor` times its own pixel size; null when impossible.
-    /// The pointer is valid until the next call.
-    const SpriteRaster* raster(SpriteArt& art, const std::string& path, float factor, uint64_t frame);
+    /// The size step that draws `art` at `factor` times its own pixel size.
+    int stepFor(const SpriteArt& art, float factor) const;
+    /// The ready raster of `art` at `step` (marked used), or null: then, unless the art is
+    /// missing, its rasterising is started (or hurried from the Soon lane when `urgent`), and
+    /// `pending` (if given) receives the ticket to wait for.
+    const SpriteRaster* raster(SpriteArt& art, const std::string& path, int step, uint64_t frame, bool urgent,
+                               WorkerPool::Ticket* pending);
+    /// Waits for tickets from `raster`; true when all are done.
+    bool wait(std::span<const WorkerPool::Ticket> tickets, std::chrono::milliseconds timeout);
+    /// Makes the textures of finished rasterising; stops after `budget` once it has made one,
+    /// except for rasters whose tickets are in `needed`, which are always made.
+    void finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget);
+    /// Rasterising started and not yet turned into a texture.
+    size_t pendingCount() const { return pending_.size(); }
     /// Drops sizes not used for a while (an animation that ended, a sprite gone).
     void sweep(uint64_t frame);
     uint64_t rasterCount() const { return rasters_; }
+    uint64_t storeHits() const { return storeHits_; }
+    uint32_t pixelFormat() const { return format_; }
 
 private:
     void readInfo(const std::string& path, SpriteArt& art);
+    void reportStoreErrors();  // once: a store that cannot be written stays so
 
     Engine& engine_;
     SDL_Renderer* r_;
     int maxSide_;
+    uint32_t format_;  // the texture format SDL makes of an RGBA surface: rasters are made in it
     StringMap<SpriteArt> art_;
     const nlohmann::json* info_ = nullptr;  // data/sprites/sprites.json, kept by Assets
     bool infoRead_ = false;
     uint64_t rasters_ = 0;
+    uint64_t storeHits_ = 0;
+    struct Pending {
+        SpriteArt* art;  // art_ never drops an entry, and its nodes stay put
+        std::string path;
+        int step;
+    };
+    std::vector<Pending> pending_;
+    struct KeyHash {
+        size_t operator()(const SpriteKey& k) const { return size_t(k.hashLo ^ (k.hashHi * 31) ^ uint64_t(k.width)); }
+    };
+    std::unordered_set<SpriteKey, KeyHash> written_;  // entries written this run: once each
+    bool storeErrorShown_ = false;
+    std::unique_ptr<SpriteStore> store_;  // declared before the pool: its last writes use it
+    std::unique_ptr<WorkerPool> pool_;
 };
 
 /// A text label rendered white (tinted when drawn), with its outline if it has one.

@@ -1,9 +1,12 @@
-// Sprite files read through Assets and rasterised with SDL_image at the sizes they are shown at.
+// Sprite files read through Assets and rasterised with SDL_image at the sizes they are shown at,
+// on the worker pool; textures are made here, on the render thread.
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
@@ -40,7 +43,124 @@ bool fullyOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+/// Plain number, optionally in pixels: what SDL_image's rasteriser reads as that many pixels.
+bool plainPixels(std::string_view v, float& out) {
+    if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
+    if (v.empty()) return false;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size() && out > 0.0f && std::isfinite(out);
+}
+
 }  // namespace
+
+/// Rasterising of one SVG size, shared by the render thread and one worker task. The worker
+/// writes the results; the render thread reads them once the task's ticket is done.
+struct RasterJob {
+    std::shared_ptr<const std::vector<uint8_t>> svg;
+    SpriteKey key;  // with the width and format to make
+    SpriteStore* store = nullptr;
+    WorkerPool::Ticket ticket;  // render thread only
+
+    SDL_Surface* surface = nullptr;  // in key.format; freed with the job
+    bool opaque = false;
+    bool fromStore = false;
+    std::string error;
+
+    ~RasterJob() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    RasterJob() = default;
+    RasterJob(const RasterJob&) = delete;
+    RasterJob& operator=(const RasterJob&) = delete;
+
+    /// The worker's part.
+    void run() {
+        if (store && (surface = store->read(key, opaque))) {
+            fromStore = true;
+            return;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), int(svg->size()));
+        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.width, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (s && s->format->format != key.format) {
+            // The conversion SDL_CreateTextureFromSurface would make, done here instead.
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, key.format, 0);
+            SDL_FreeSurface(s);
+            s = c;
+        }
+        if (!s) {
+            error = SDL_GetError();
+            return;
+        }
+        opaque = fullyOpaque(s);
+        surface = s;
+    }
+};
+
+bool svgDeclaredSize(const std::vector<uint8_t>& svg, int& width, int& height) {
+    const std::string_view text(reinterpret_cast<const char*>(svg.data()), svg.size());
+    // The root element: the first tag that is not a declaration, a comment or an instruction.
+    size_t at = 0;
+    for (;;) {
+        at = text.find('<', at);
+        if (at == std::string_view::npos) return false;
+        if (text.substr(at, 4) == "<!--") {
+            at = text.find("-->", at);
+            if (at == std::string_view::npos) return false;
+            continue;
+        }
+        if (text.substr(at, 2) == "<?" || text.substr(at, 2) == "<!") {
+            at = text.find('>', at);
+            if (at == std::string_view::npos) return false;
+            continue;
+        }
+        break;
+    }
+    if (text.substr(at, 4) != "<svg" || at + 4 >= text.size() ||
+        !(std::isspace(static_cast<unsigned char>(text[at + 4])) || text[at + 4] == '>' || text[at + 4] == '/'))
+        return false;
+    const size_t close = text.find('>', at);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = text.substr(at + 4, close - at - 4);
+    float w = 0, h = 0;
+    int seenW = 0, seenH = 0;
+    for (size_t i = 0; i < tag.size();) {
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        const size_t nameStart = i;
+        while (i < tag.size() && tag[i] != '=' && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        const std::string_view name = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') break;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+        const char quote = tag[i++];
+        const size_t end = tag.find(quote, i);
+        if (end == std::string_view::npos) return false;
+        const std::string_view value = tag.substr(i, end - i);
+        i = end + 1;
+        if (name == "width") {
+            if (++seenW > 1 || !plainPixels(value, w)) return false;
+        } else if (name == "height") {
+            if (++seenH > 1 || !plainPixels(value, h)) return false;
+        }
+    }
+    if (seenW != 1 || seenH != 1 || w > 65536.0f || h > 65536.0f) return false;
+    width = int(std::ceil(w));
+    height = int(std::ceil(h));
+    return true;
+}
+
+bool svgDecodedSize(const std::vector<uint8_t>& svg, int& width, int& height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    SDL_FreeSurface(s);
+    return width > 0 && height > 0;
+}
 
 SDL_Texture* uploadTexture(SDL_Renderer* r, SDL_Surface* s) {
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
@@ -51,14 +171,31 @@ SDL_Texture* uploadTexture(SDL_Renderer* r, SDL_Surface* s) {
     return tex;
 }
 
-SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* r, int maxTextureSide)
-    : engine_(engine), r_(r), maxSide_(maxTextureSide) {
+SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* r, const Options& options)
+    : engine_(engine), r_(r), maxSide_(options.maxTextureSide), format_(SDL_PIXELFORMAT_RGBA32) {
     IMG_Init(IMG_INIT_PNG);
+    // The format SDL turns SDL_image's RGBA rasters into: the workers convert to it, so that
+    // the render thread only copies, and the store keeps pixels ready to copy.
+    if (SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32)) {
+        if (SDL_Texture* t = SDL_CreateTextureFromSurface(r_, probe)) {
+            Uint32 f = 0;
+            if (SDL_QueryTexture(t, &f, nullptr, nullptr, nullptr) == 0 && !SDL_ISPIXELFORMAT_FOURCC(f) &&
+                SDL_BYTESPERPIXEL(f) == 4 && SDL_ISPIXELFORMAT_ALPHA(f))
+                format_ = f;
+            SDL_DestroyTexture(t);
+        }
+        SDL_FreeSurface(probe);
+    }
+    if (!options.storeFolder.empty()) store_ = std::make_unique<SpriteStore>(options.storeFolder, options.storeBytes);
+    pool_ = std::make_unique<WorkerPool>(options.threads);
 }
 
 SpriteCache::~SpriteCache() {
+    pool_.reset();  // joins the workers; their last writes finish first
+    reportStoreErrors();
     for (auto& [path, a] : art_)
-        for (auto& ra : a.rasters) SDL_DestroyTexture(ra.tex);
+        for (auto& ra : a.rasters)
+            if (ra.tex) SDL_DestroyTexture(ra.tex);
 }
 
 SpriteArt& SpriteCache::art(const std::string& path) {
@@ -73,32 +210,42 @@ SpriteArt& SpriteCache::art(const std::string& path) {
         return a;
     }
     a.vector = endsWithNoCase(path, ".svg");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    SDL_Surface* natural = a.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
-    if (!natural || natural->w < 1 || natural->h < 1) {
-        Log::error("Sprite '" + path + "' cannot be read (" + IMG_GetError() + "); it is not drawn");
-        if (natural) SDL_FreeSurface(natural);
-        a.missing = true;
-        return a;
-    }
-    a.naturalW = float(natural->w);
-    a.naturalH = float(natural->h);
-    if (a.vector) {
-        a.bytes = std::move(*bytes);
-    } else if (SDL_Texture* tex = uploadTexture(r_, natural)) {
-        // A bitmap has one size only: it is its own single raster.
-        a.rasters.push_back({0, tex, fullyOpaque(natural), 0});
-        ++rasters_;
+    int w = 0, h = 0;
+    if (a.vector && svgDeclaredSize(*bytes, w, h)) {
+        // The declared size is the art's own size: no need to rasterise it just to learn it.
+        a.naturalW = float(w);
+        a.naturalH = float(h);
     } else {
-        Log::error("Sprite '" + path + "' cannot be made a texture: " + SDL_GetError());
-        a.missing = true;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+        SDL_Surface* natural = a.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+        if (!natural || natural->w < 1 || natural->h < 1) {
+            Log::error("Sprite '" + path + "' cannot be read (" + IMG_GetError() + "); it is not drawn");
+            if (natural) SDL_FreeSurface(natural);
+            a.missing = true;
+            return a;
+        }
+        a.naturalW = float(natural->w);
+        a.naturalH = float(natural->h);
+        if (!a.vector) {
+            // A bitmap has one size only: it is its own single raster.
+            if (SDL_Texture* tex = uploadTexture(r_, natural)) {
+                a.rasters.push_back({0, tex, fullyOpaque(natural), 0, nullptr});
+                ++rasters_;
+            } else {
+                Log::error("Sprite '" + path + "' cannot be made a texture: " + SDL_GetError());
+                a.missing = true;
+            }
+        }
+        SDL_FreeSurface(natural);
     }
-    SDL_FreeSurface(natural);
+    if (a.vector) {
+        a.key = spriteKeyOf(bytes->data(), bytes->size());
+        a.svg = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    }
     readInfo(path, a);
     return a;
 }
-
 void SpriteCache::readInfo(const std::string& path, SpriteArt& a) {
     if (!infoRead_) {
         infoRead_ = true;
@@ -121,51 +268,100 @@ void SpriteCache::readInfo(const std::string& path, SpriteArt& a) {
     if (ppu != entry->end() && ppu->is_number() && ppu->get<float>() > 0) a.pixelsPerUnit = ppu->get<float>();
 }
 
-const SpriteRaster* SpriteCache::raster(SpriteArt& a, const std::string& path, float factor, uint64_t frame) {
+int SpriteCache::stepFor(const SpriteArt& a, float factor) const {
+    if (!a.vector) return 0;
+    // Size steps of a quarter octave, rounded up so that art is scaled down, never up.
+    const float side = std::max(a.naturalW, a.naturalH);
+    factor = std::clamp(factor, 1.0f / side, float(maxSide_) / side);
+    int step = int(std::ceil(4.0f * std::log2(factor) - 1e-3f));
+    while (step > -64 && std::exp2(float(step) / 4.0f) * side > float(maxSide_)) --step;
+    return step;
+}
+
+const SpriteRaster* SpriteCache::raster(SpriteArt& a, const std::string& path, int step, uint64_t frame, bool urgent,
+                                        WorkerPool::Ticket* pending) {
     if (a.missing) return nullptr;
     if (!a.vector) {
         if (a.rasters.empty()) return nullptr;
         a.rasters[0].lastUsed = frame;
         return &a.rasters[0];
     }
-    // Size steps of a quarter octave, rounded up so that art is scaled down, never up.
-    const float side = std::max(a.naturalW, a.naturalH);
-    factor = std::clamp(factor, 1.0f / side, float(maxSide_) / side);
-    int step = int(std::ceil(4.0f * std::log2(factor) - 1e-3f));
-    while (step > -64 && std::exp2(float(step) / 4.0f) * side > float(maxSide_)) --step;
     for (auto& ra : a.rasters) {
-        if (ra.step == step) {
-            ra.lastUsed = frame;
-            return &ra;
-        }
-    }
-    const int tw = std::max(1, int(std::lround(a.naturalW * std::exp2(float(step) / 4.0f))));
-    SDL_RWops* rw = SDL_RWFromConstMem(a.bytes.data(), int(a.bytes.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, tw, 0);
-    SDL_RWclose(rw);
-    SDL_Texture* tex = nullptr;
-    bool opaque = false;
-    if (s) {
-        tex = uploadTexture(r_, s);
-        opaque = fullyOpaque(s);
-        SDL_FreeSurface(s);
-    }
-    if (!tex) {
-        Log::error("Sprite '" + path + "' cannot be rasterised at " + std::to_string(tw) + " px: " + SDL_GetError());
-        a.missing = true;
+        if (ra.step != step) continue;
+        ra.lastUsed = frame;
+        if (ra.tex) return &ra;
+        if (urgent) pool_->promote(ra.job->ticket);
+        if (pending) *pending = ra.job->ticket;
         return nullptr;
     }
-    ++rasters_;
-    a.rasters.push_back({step, tex, opaque, frame});
-    return &a.rasters.back();
+    auto job = std::make_shared<RasterJob>();
+    job->svg = a.svg;
+    job->key = a.key;
+    job->key.width = std::max(1, int(std::lround(a.naturalW * std::exp2(float(step) / 4.0f))));
+    job->key.format = format_;
+    job->store = store_.get();
+    // The task holds the job alive even if the raster is swept before it runs.
+    job->ticket = pool_->submit(urgent ? WorkerPool::Lane::Now : WorkerPool::Lane::Soon, [job] { job->run(); });
+    if (pending) *pending = job->ticket;
+    a.rasters.push_back({step, nullptr, false, frame, job});
+    pending_.push_back({&a, path, step});
+    return nullptr;
+}
+
+bool SpriteCache::wait(std::span<const WorkerPool::Ticket> tickets, std::chrono::milliseconds timeout) {
+    return pool_->waitFor(tickets, timeout);
+}
+
+void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget) {
+    const auto start = std::chrono::steady_clock::now();
+    bool made = false;
+    std::erase_if(pending_, [&](const Pending& p) {
+        auto it = std::find_if(p.art->rasters.begin(), p.art->rasters.end(),
+                               [&](const SpriteRaster& ra) { return ra.step == p.step && !ra.tex; });
+        if (it == p.art->rasters.end() || !it->job) return true;  // swept meanwhile
+        const std::shared_ptr<RasterJob> job = it->job;
+        if (!pool_->done(job->ticket)) return false;
+        const bool isNeeded = std::find(needed.begin(), needed.end(), job->ticket) != needed.end();
+        if (!isNeeded && made && std::chrono::steady_clock::now() - start > budget) return false;
+        made = true;
+        SDL_Texture* tex = job->surface ? uploadTexture(r_, job->surface) : nullptr;
+        if (!tex) {
+            Log::error("Sprite '" + p.path + "' cannot be rasterised at " + std::to_string(job->key.width) +
+                       " px: " + (job->surface ? SDL_GetError() : job->error));
+            p.art->missing = true;
+            p.art->rasters.erase(it);
+            return true;
+        }
+        ++rasters_;
+        it->tex = tex;
+        it->opaque = job->opaque;
+        it->job.reset();
+        if (job->fromStore) {
+            ++storeHits_;
+        } else if (store_ && written_.insert(job->key).second) {
+            // Kept for the next start, off the render thread; the task frees the pixels.
+            SpriteStore* store = store_.get();
+            pool_->submit(WorkerPool::Lane::Later, [job, store] { store->write(job->key, job->surface, job->opaque); });
+        }
+        return true;
+    });
+}
+
+void SpriteCache::reportStoreErrors() {
+    if (!store_ || storeErrorShown_) return;
+    if (std::string e = store_->takeWriteError(); !e.empty()) {
+        storeErrorShown_ = true;
+        Log::warning("Sprite cache not written (" + e + "); sprites are rasterised again at the next start");
+    }
 }
 
 void SpriteCache::sweep(uint64_t frame) {
+    reportStoreErrors();
     for (auto& [path, a] : art_) {
         if (!a.vector) continue;
         std::erase_if(a.rasters, [frame](const SpriteRaster& ra) {
             if (ra.lastUsed + kKeepFrames >= frame) return false;
-            SDL_DestroyTexture(ra.tex);
+            if (ra.tex) SDL_DestroyTexture(ra.tex);
             return true;
         });
     }

@@ -14,6 +14,7 @@
 #include "platform/render.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -331,7 +332,8 @@ TEST_F(Drawing, ScreenshotIsAPngOfTheDrawingSize) {
 TEST(Runner, ScreenshotFlagWritesAPngOfTheOffscreenSize) {
     const std::string file = ::testing::TempDir() + "gw_runner_shot.png";
     std::remove(file.c_str());
-    const std::string cmd = std::string(GW_RUNNER) + " --scene test/drawing --offscreen 320x180 --frames 2 --dt 0.02" +
+    support::TempFolder pref;  // the sprite cache goes there, not into the player's folder
+    const std::string cmd = "GATEWARDEN_PREF_DIR=" + pref.str() + " " + std::string(GW_RUNNER) + " --scene test/drawing --offscreen 320x180 --frames 2 --dt 0.02" +
                             " --screenshot " + file + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_EQ(pngSize(file), std::make_pair(320, 180));

@@ -1,0 +1,127 @@
+#include "platform/detail/worker_pool.h"
+
+#include <algorithm>
+
+namespace gw::detail {
+
+struct WorkerPool::Task {
+    std::function<void()> work;
+    Lane lane = Lane::Now;
+    bool finished = false;  // guarded by the pool's mutex
+};
+
+WorkerPool::WorkerPool(int threads) {
+    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    threads_ = threads;
+    if (threads_ == 1) return;
+    workers_.reserve(size_t(threads_));
+    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (Lane l : {Lane::Now, Lane::Soon}) {
+            for (auto& t : lanes_[int(l)]) t->finished = true;
+            lanes_[int(l)].clear();
+        }
+    }
+    wake_.notify_all();
+    for (auto& w : workers_) w.join();
+    // The workers drained the Later lane before leaving; without workers it was never used.
+}
+
+void WorkerPool::run(Task& t) {
+    // A task's own failure is its business; nothing may escape into a worker thread.
+    try {
+        t.work();
+    } catch (...) {
+    }
+    t.work = nullptr;  // drop what it captured now, on the thread that ran it
+}
+
+std::shared_ptr<WorkerPool::Task> WorkerPool::popLocked() {
+    for (auto& lane : lanes_) {
+        if (!lane.empty()) {
+            auto t = std::move(lane.front());
+            lane.pop_front();
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+void WorkerPool::workerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] {
+            return stopping_ || !lanes_[0].empty() || !lanes_[1].empty() || !lanes_[2].empty();
+        });
+        std::shared_ptr<Task> t = popLocked();
+        if (!t) return;  // stopping, and the Later lane is drained
+        lock.unlock();
+        run(*t);
+        lock.lock();
+        t->finished = true;
+        finished_.notify_all();
+    }
+}
+
+WorkerPool::Ticket WorkerPool::submit(Lane lane, std::function<void()> work) {
+    auto t = std::make_shared<Task>();
+    t->work = std::move(work);
+    t->lane = lane;
+    if (workers_.empty() && lane == Lane::Later) {
+        run(*t);
+        return {};
+    }
+    {
+        std::lock_guard lock(mutex_);
+        lanes_[int(lane)].push_back(t);
+    }
+    wake_.notify_one();
+    return t;
+}
+
+void WorkerPool::promote(const Ticket& t) {
+    if (!t) return;
+    std::lock_guard lock(mutex_);
+    if (t->finished || t->lane == Lane::Now) return;
+    auto& from = lanes_[int(t->lane)];
+    auto it = std::find(from.begin(), from.end(), t);
+    if (it == from.end()) return;  // already running
+    from.erase(it);
+    t->lane = Lane::Now;
+    lanes_[int(Lane::Now)].push_back(t);
+}
+
+bool WorkerPool::done(const Ticket& t) const {
+    if (!t) return true;
+    std::lock_guard lock(mutex_);
+    return t->finished;
+}
+
+bool WorkerPool::waitFor(std::span<const Ticket> tickets, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    auto allDone = [&] {
+        return std::all_of(tickets.begin(), tickets.end(), [](const Ticket& t) { return !t || t->finished; });
+    };
+    if (workers_.empty()) {
+        // The caller is the only thread: run the urgent tasks one by one, checking the clock
+        // between them so that it can show something while a long batch runs.
+        while (!allDone() && std::chrono::steady_clock::now() < deadline && !lanes_[int(Lane::Now)].empty()) {
+            auto t = std::move(lanes_[int(Lane::Now)].front());
+            lanes_[int(Lane::Now)].pop_front();
+            lock.unlock();
+            run(*t);
+            lock.lock();
+            t->finished = true;
+        }
+        return allDone();
+    }
+    return finished_.wait_until(lock, deadline, allDone);
+}
+
+}  // namespace gw::detail

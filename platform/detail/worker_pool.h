@@ -1,0 +1,67 @@
+#pragma once
+// A small pool of worker threads for the seam's heavy, self-contained work (rasterising sprites,
+// reading and writing their cache entries). Not for game code: game code runs on the main thread.
+//
+// Contract:
+// - A task is a function that touches nothing the main thread uses until the task is done: it
+//   works on what it captured and hands its result over through its own state.
+// - Tasks run in lanes: every Now task before any Soon task, every Soon task before any Later
+//   task; within a lane in order of submission.
+// - Without worker threads (threads 1) nothing runs in the background: Now tasks run inside
+//   waitFor, Later tasks at once inside submit, Soon tasks only once promoted to Now.
+// - The destructor runs the Later tasks still queued (they finish writes that a later start
+//   reads), drops the Now and Soon tasks not yet begun, and joins every thread.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace gw::detail {
+
+class WorkerPool {
+public:
+    enum class Lane { Now, Soon, Later };
+
+    struct Task;
+    /// Names a submitted task; empty for a task that ran inside submit.
+    using Ticket = std::shared_ptr<Task>;
+
+    /// `threads`: how many threads do the work; 0 means one per core. With 1 there is no
+    /// worker thread and the calling thread does the work (see above).
+    explicit WorkerPool(int threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    Ticket submit(Lane lane, std::function<void()> work);
+    /// Moves a task still queued in a later lane to the end of the Now lane.
+    void promote(const Ticket& t);
+    /// True once the task has run (or was dropped); true for an empty ticket.
+    bool done(const Ticket& t) const;
+    /// Waits until every ticket is done or `timeout` has passed; true when all are done.
+    /// Without worker threads it runs queued Now tasks itself, one at a time, until then.
+    bool waitFor(std::span<const Ticket> tickets, std::chrono::milliseconds timeout);
+    /// Threads doing the work (1 when it is the caller's).
+    int threads() const { return threads_; }
+
+private:
+    void workerLoop();
+    std::shared_ptr<Task> popLocked();  // next task by lane, or null
+    static void run(Task& t);
+
+    int threads_ = 1;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;      // a task was queued, or the pool stops
+    std::condition_variable finished_;  // a task finished
+    std::deque<std::shared_ptr<Task>> lanes_[3];
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace gw::detail

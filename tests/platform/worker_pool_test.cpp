@@ -1,0 +1,163 @@
+// The seam's worker pool: lanes, promotion, waiting, and what happens to queued work at the end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/detail/worker_pool.h"
+
+namespace {
+
+using gw::detail::WorkerPool;
+using Lane = WorkerPool::Lane;
+using namespace std::chrono_literals;
+
+/// Holds a worker busy until released, so that what is queued behind it stays queued.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<bool> entered{false};
+    void pass() {
+        entered = true;
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return open; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
+TEST(WorkerPool, EveryTaskRunsOnceAcrossManyThreads) {
+    WorkerPool pool(4);
+    std::atomic<int> sum{0};
+    std::vector<WorkerPool::Ticket> tickets;
+    for (int i = 1; i <= 1000; ++i) tickets.push_back(pool.submit(i % 2 ? Lane::Now : Lane::Soon, [&sum, i] { sum += i; }));
+    ASSERT_TRUE(pool.waitFor(tickets, 60s));
+    EXPECT_EQ(sum.load(), 500500);
+    for (const auto& t : tickets) EXPECT_TRUE(pool.done(t));
+}
+
+TEST(WorkerPool, NowRunsBeforeSoonAndSoonBeforeLater) {
+    WorkerPool pool(2);  // two threads, one of them held: the other takes tasks one at a time
+    Gate gate;
+    auto hold = pool.submit(Lane::Now, [&] { gate.pass(); });
+    while (!gate.entered) std::this_thread::yield();
+    Gate gate2;
+    auto hold2 = pool.submit(Lane::Now, [&] { gate2.pass(); });
+    while (!gate2.entered) std::this_thread::yield();
+    std::mutex m;
+    std::vector<int> order;
+    auto note = [&](int v) {
+        return [&, v] {
+            std::lock_guard lock(m);
+            order.push_back(v);
+        };
+    };
+    std::vector<WorkerPool::Ticket> t;
+    t.push_back(pool.submit(Lane::Later, note(5)));
+    t.push_back(pool.submit(Lane::Soon, note(3)));
+    t.push_back(pool.submit(Lane::Now, note(1)));
+    t.push_back(pool.submit(Lane::Soon, note(4)));
+    t.push_back(pool.submit(Lane::Now, note(2)));
+    gate2.release();
+    ASSERT_TRUE(pool.waitFor(t, 60s));
+    gate.release();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(WorkerPool, PromotedTaskOvertakesTheQueue) {
+    WorkerPool pool(2);
+    Gate gate, gate2;
+    auto hold = pool.submit(Lane::Now, [&] { gate.pass(); });
+    auto hold2 = pool.submit(Lane::Now, [&] { gate2.pass(); });
+    while (!gate.entered || !gate2.entered) std::this_thread::yield();
+    std::vector<int> order;
+    std::mutex m;
+    std::vector<WorkerPool::Ticket> soon;
+    for (int i = 0; i < 5; ++i)
+        soon.push_back(pool.submit(Lane::Soon, [&, i] {
+            std::lock_guard lock(m);
+            order.push_back(i);
+        }));
+    pool.promote(soon[3]);
+    gate2.release();
+    ASSERT_TRUE(pool.waitFor(soon, 60s));
+    gate.release();
+    EXPECT_EQ(order, (std::vector<int>{3, 0, 1, 2, 4}));
+}
+
+TEST(WorkerPool, WaitingTimesOutWhileATaskRuns) {
+    WorkerPool pool(2);
+    Gate gate;
+    const WorkerPool::Ticket t = pool.submit(Lane::Now, [&] { gate.pass(); });
+    EXPECT_FALSE(pool.waitFor({&t, 1}, 20ms));
+    EXPECT_FALSE(pool.done(t));
+    gate.release();
+    EXPECT_TRUE(pool.waitFor({&t, 1}, 60s));
+}
+
+TEST(WorkerPool, WithOneThreadTheCallerDoesTheWork) {
+    WorkerPool pool(1);
+    int later = 0, soon = 0, now = 0;
+    EXPECT_FALSE(pool.submit(Lane::Later, [&] { ++later; })) << "a write runs at once, no ticket";
+    EXPECT_EQ(later, 1);
+    const WorkerPool::Ticket s = pool.submit(Lane::Soon, [&] { ++soon; });
+    const WorkerPool::Ticket n = pool.submit(Lane::Now, [&] { ++now; });
+    EXPECT_EQ(now + soon, 0) << "nothing runs behind the caller's back";
+    EXPECT_TRUE(pool.waitFor({&n, 1}, 60s));
+    EXPECT_EQ(now, 1);
+    EXPECT_FALSE(pool.waitFor({&s, 1}, 1ms)) << "Soon work waits until it is asked for";
+    EXPECT_EQ(soon, 0);
+    pool.promote(s);
+    EXPECT_TRUE(pool.waitFor({&s, 1}, 60s));
+    EXPECT_EQ(soon, 1);
+}
+
+TEST(WorkerPool, EndFinishesLaterWorkAndDropsTheRest) {
+    auto capture = std::make_shared<int>(0);  // released once the dropped task's work is
+    std::atomic<int> writes{0}, others{0};
+    Gate gate, gate2;
+    std::thread release;
+    {
+        WorkerPool pool(2);
+        pool.submit(Lane::Now, [&] { gate.pass(); });
+        pool.submit(Lane::Now, [&] { gate2.pass(); });
+        while (!gate.entered || !gate2.entered) std::this_thread::yield();
+        for (int i = 0; i < 10; ++i) pool.submit(Lane::Later, [&] { ++writes; });
+        pool.submit(Lane::Soon, [&others, capture] { ++others; });
+        pool.submit(Lane::Now, [&] { ++others; });
+        // The workers stay held until the pool below has begun to end.
+        release = std::thread([&] {
+            std::this_thread::sleep_for(200ms);
+            gate.release();
+            gate2.release();
+        });
+    }
+    release.join();
+    EXPECT_EQ(writes.load(), 10);
+    EXPECT_EQ(others.load(), 0);
+    EXPECT_EQ(capture.use_count(), 1);
+}
+
+TEST(WorkerPool, AThrowingTaskLeavesThePoolWorking) {
+    WorkerPool pool(2);
+    const WorkerPool::Ticket bad = pool.submit(Lane::Now, [] { throw std::runtime_error("no"); });
+    std::atomic<int> ran{0};
+    const WorkerPool::Ticket good = pool.submit(Lane::Now, [&] { ++ran; });
+    const WorkerPool::Ticket both[] = {bad, good};
+    ASSERT_TRUE(pool.waitFor(both, 60s));
+    EXPECT_EQ(ran.load(), 1);
+}
+
+}  // namespace
