@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/dump.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -223,6 +224,9 @@ int main(int argc, char** argv) {
                      cfg.dataDir.c_str());
         return errors.empty() ? 0 : kExitBadData;
     }
+
+    // Only a window run opens an audio device; other runs count the sounds they would play.
+    engine->addSystem<gw::Audio>(*engine, !o.headless && !o.offscreen);
 
     if (!o.input.empty()) {
         std::ifstream in(o.input, std::ios::binary);

@@ -1,5 +1,7 @@
 #include "core/Ending_Display.h"
 
+#include "core/sounds.h"
+#include "platform/audio.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
 
@@ -11,7 +13,9 @@ void Ending_Display::Update() {
     if (!canvas || !canvas->enabled()) return;
     shown = true;
     const auto* lives = find("Life")->getComponent<gw::Text>();
-    for (const gw::ObjectRef& show : lives && lives->text == "0" ? lost : won)
+    const bool defeat = lives && lives->text == "0";
+    gw::playSound(engine(), defeat ? sound::Defeat : sound::Victory);
+    for (const gw::ObjectRef& show : defeat ? lost : won)
         if (show) show->setActive(true);
 }
 

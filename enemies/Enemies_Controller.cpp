@@ -5,10 +5,14 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "enemies/Damage.h"
 #include "enemies/Fighter.h"
 #include "enemies/PathFollower.h"
+#include "interface/Info_Cards.h"
+#include "interface/Rising_Text.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -34,6 +38,7 @@ void Enemies_Controller::Start() {
     properties_ = gw::Ref<PathFollower>(gameObject().getComponent<PathFollower>());
     anim = gw::Ref<gw::Animator>(gameObject().getComponent<gw::Animator>());
     setBools(false, false, false);
+    if (Info_Cards* cards = Info_Cards::of(engine())) cards->enemyAppeared(type);
 }
 
 void Enemies_Controller::setBools(bool walk, bool dead, bool attack) {
@@ -80,9 +85,15 @@ void Enemies_Controller::reduceLife(int value) {
         } else {
             destroy(object());
         }
+        gw::playSound(engine(), sound::EnemyDeath);
         if (masterPoint) masterPoint->addMoney(moneyWhenKill);
+        if (moneyWhenKill > 0) {
+            gw::playSound(engine(), sound::Coin);
+            Rising_Text::spawn(engine(), "+" + std::to_string(moneyWhenKill), transform().position());
+        }
         return;
     }
+    gw::playSound(engine(), sound::Hit);
     if (!lifebar) return;
     gw::Vec3 s = lifebar->transform.localScale();
     s.x = width;
@@ -144,6 +155,7 @@ void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
         off = true;
         schedule("Turn_On", masterPoint ? masterPoint->Sorcerer_Runes_Time : kDefaultRunesTime);
         CreateRunes(tower->ref());
+        gw::playSound(engine(), sound::RuneCast);
     }
 }
 

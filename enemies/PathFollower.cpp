@@ -4,7 +4,9 @@
 
 #include "core/Master_Instance.h"
 #include "core/label_int.h"
+#include "core/sounds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -75,6 +77,7 @@ void PathFollower::arrive() {
     }
     if (auto* pulse = LifeBtn->getComponent<gw::Animator>()) pulse->Play("Size");
     life->text = std::to_string(*lives - 1);
+    gw::playSound(engine(), sound::LifeLost);
 }
 
 void PathFollower::randomizePath() {
@@ -106,8 +109,8 @@ void PathFollower::Turn_Off() {
 void PathFollower::Turn_On() { off = false; }
 
 void PathFollower::reduceSpeed() {
-    speed *= 0.5f;
-    schedule("setSpeed", 2.0f);
+    speed *= kSlowFactor;
+    schedule("setSpeed", kSlowSeconds);
 }
 
 void PathFollower::setSpeed() { speed = auxspeed; }

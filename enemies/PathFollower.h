@@ -10,6 +10,10 @@ namespace Quorlin {
 /// can be slowed by traps and held by runes; at the end costs a life or ends the level.
 class PathFollower final : public gw::Component {
 public:
+    /// A trap's strike slows to this share of the speed for kSlowSeconds (reduceSpeed).
+    static constexpr float kSlowFactor = 0.5f;
+    static constexpr float kSlowSeconds = 2.0f;
+
     std::vector<gw::ObjectRef> path;  // numbered waypoints, then the end point
     float speed = 0.0f;               // world units per second
     int currentPoint = 0;             // index in `path` of the waypoint walked to

@@ -12,6 +12,7 @@ public:
     void action();
 
 private:
+    friend class Info_Cards;  // shows what the upgrade gives
     gw::SpritePath& pressedLook() override { return clicked; }
     void released() override;
 

@@ -18,6 +18,7 @@ public:
     void showTrap(bool value);
 
 private:
+    friend class Info_Cards;  // shows what the upgrade gives
     gw::SpritePath& pressedLook() override { return clicked; }
     void afterGreying() override;
     void beforeFrame() override;

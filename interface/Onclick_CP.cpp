@@ -4,7 +4,9 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "interface/CP_Controller.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -30,6 +32,7 @@ void Onclick_CP::released() {
     master::showHand(engine(), false);
     if (auto* sprite = renderer()) sprite->sprite = aux;
     pay();
+    gw::playSound(engine(), sound::BuildStarted);
     createTower();
 }
 
@@ -72,7 +75,10 @@ void Onclick_CP::Instantiate_Tower() {
     if (!parent_) return;
     const std::string kind = gameObject().name();
     const gw::Vec3 p = parent_->transform.position();
-    if (gw::ObjectRef tower = instantiate(kind + "/" + kind + "0", {p.x, p.y + 0.1f, p.z})) tower->setName(kind + "0");
+    if (gw::ObjectRef tower = instantiate(kind + "/" + kind + "0", {p.x, p.y + 0.1f, p.z})) {
+        tower->setName(kind + "0");
+        gw::playSound(engine(), sound::TowerFinished);
+    }
 }
 
 }  // namespace Quorlin

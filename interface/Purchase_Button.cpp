@@ -2,7 +2,10 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "interface/Buttons_Clicked.h"
+#include "interface/Info_Cards.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "towers/ranged/tower_common.h"
@@ -49,12 +52,14 @@ void Purchase_Button::OnMouseOver() {
     if (replaced) return;
     if (!find("hand") && !find("circle")) master::showHand(engine(), true);
     mouseover = true;
+    if (Info_Cards* cards = Info_Cards::of(engine())) cards->hover(*this);
 }
 
 void Purchase_Button::OnMouseExit() {
     if (replaced) return;
     if (find("hand")) master::showHand(engine(), false);
     mouseover = false;
+    if (Info_Cards* cards = Info_Cards::of(engine())) cards->leave(*this);
 }
 
 void Purchase_Button::Update() {
@@ -63,6 +68,11 @@ void Purchase_Button::Update() {
     gw::SpriteRenderer* sprite = renderer();
     if (!sprite) return;
     const bool press = input().getMouseButtonDown(0);
+    if (press && mouseover)
+        if (Info_Cards* cards = Info_Cards::of(engine()); cards && cards->infoMode) {
+            cards->tapped(*this);  // "i" is on: the tap shows the card and buys nothing
+            return;
+        }
     if (sprite->color.a == 0.5f) {
         if (press && mouseover) master::showHand(engine(), false);
     } else {
@@ -90,6 +100,7 @@ void Purchase_Button::dismiss() {
 }
 
 void Purchase_Button::actionEnd() {
+    gw::playSound(engine(), gameObject().name() == "sell" ? sound::Sell : sound::UpgradeBought);
     const gw::ObjectRef tower = owner();
     if (auto* record = tower ? tower->getComponent<Buttons_Clicked>() : nullptr) record->addButton(gameObject().name());
     tower_common::setClickable(tower, true);

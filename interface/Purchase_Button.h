@@ -20,6 +20,7 @@ public:
     void mouseDownDelay();
 
 protected:
+    friend class Info_Cards;  // reads the button's price and owner for its card
     /// The pressed look (the subclass's public field `clicked`).
     virtual gw::SpritePath& pressedLook() = 0;
     /// Upgrade buttons check the owner's record of bought upgrades; build buttons do not.

@@ -4,13 +4,14 @@
 
 #include <cmath>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 
-GW_COMPONENT(gw::Button, GW_FIELDS(target, method, interactable), GW_METHODS(click))
+GW_COMPONENT(gw::Button, GW_FIELDS(target, method, interactable, sound), GW_METHODS(click))
 GW_COMPONENT(gw::VirtualButton, GW_FIELDS(button), GW_NO_METHODS)
 GW_COMPONENT(gw::InputField,
              GW_FIELDS(text, placeholder, characterLimit, contentType, textComponent, placeholderComponent,
@@ -110,6 +111,7 @@ void Button::click() {
                      method + "'");
         return;
     }
+    if (!sound.empty()) playSound(engine(), sound);
     engine().sendMessage(to, method);
 }
 

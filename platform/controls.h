@@ -13,9 +13,10 @@ namespace gw {
 /// its object's collider). Menus and panels bind their controls with it.
 class Button final : public Component {
 public:
-    ObjectRef target;          // whose components get the call; left unset: this object
-    std::string method;        // a registered method ("StartPlaying", "Exit", "Add")
-    bool interactable = true;  // false: clicks are ignored
+    ObjectRef target;              // whose components get the call; left unset: this object
+    std::string method;            // a registered method ("StartPlaying", "Exit", "Add")
+    bool interactable = true;      // false: clicks are ignored
+    std::string sound = "button";  // effect played on a click (data/audio/sounds.json); empty: none
 
     /// Performs a click now (also used by keyboard shortcuts and tests). Logs and does
     /// nothing when the target is gone or has no component with that method.

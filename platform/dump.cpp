@@ -1,5 +1,6 @@
 #include "platform/dump.h"
 
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -46,6 +47,10 @@ nlohmann::json dumpScene(const Engine& engine) {
     for (const ObjectRef& r : engine.allObjects())
         if (const GameObject* g = r.get()) objs.push_back(dumpObject(engine, *g));
     d["objects"] = std::move(objs);
+    nlohmann::json sounds = nlohmann::json::object();
+    if (const Audio* a = engine.system<Audio>())
+        for (const auto& [name, n] : a->playCounts()) sounds[name] = n;
+    d["sounds"] = std::move(sounds);
     nlohmann::json log = nlohmann::json::array();
     for (const LogLine& l : Log::lines()) log.push_back(std::string(Log::levelName(l.level)) + ": " + l.text);
     d["log"] = std::move(log);

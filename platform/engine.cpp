@@ -330,6 +330,12 @@ Camera* Engine::mainCamera() const {
     return nullptr;
 }
 
+bool Engine::runsWhilePaused(const GameObject& go) {
+    for (const GameObject* g = &go; g; g = g->transform.parent())
+        if (g->getComponent<RunsWhilePaused>()) return true;
+    return false;
+}
+
 const Input& Engine::input() const {
     if (const Input* in = system<Input>()) return *in;
     static const Input idle;
@@ -406,9 +412,11 @@ void Engine::runPendingStarts() {
 template <bool Fixed> void Engine::runCallbacks(std::vector<Handle>& order) {
     const size_t n = order.size();  // components added meanwhile start next time
     size_t dropped = 0;
+    const bool paused = time_.paused;
     for (size_t i = 0; i < n; ++i) {
         Component* c = resolve(order[i]);
         if (!c || !c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
+        if (paused && !runsWhilePaused(*c->owner_)) continue;
         if constexpr (Fixed) c->FixedUpdate();
         else c->Update();
         // Nothing is freed before the end of the frame, so `c` is still valid here.
@@ -647,6 +655,8 @@ std::string Engine::loadSceneNow(std::string_view name) {
     unloadScene();
     sceneName_ = std::string(name);
     templates_ = templates->empty() ? nullptr : std::move(templates);
+    time_.paused = false;
+    time_.timeScale = 1.0f;
     commitAll(roots);
     for (auto& s : systems_) s->sceneLoaded(*this);
     return {};
@@ -663,14 +673,16 @@ void Engine::step(float dt) {
     ++time_.frameCount;
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     time_.unscaledDelta = dt;
-    const float scale = std::isfinite(time_.timeScale) && time_.timeScale > 0.0f ? time_.timeScale : 0.0f;
+    const float scale =
+        !time_.paused && std::isfinite(time_.timeScale) && time_.timeScale > 0.0f ? time_.timeScale : 0.0f;
     time_.frameDelta = std::min(dt, time_.maximumDeltaTime) * scale;
     time_.gameTime += double(time_.frameDelta);
 
     runPendingStarts();
 
     const double fixed = double(time_.fixedDeltaTime > 0.0f ? time_.fixedDeltaTime : 0.02f);
-    const uint64_t maxSteps = uint64_t(std::ceil(double(time_.maximumDeltaTime) / fixed)) + 1;
+    // The longest frame times the speed: at 2x a frame may need twice the steps.
+    const uint64_t maxSteps = uint64_t(std::ceil(double(time_.maximumDeltaTime) * double(scale) / fixed)) + 1;
     uint64_t steps = 0;
     while (double(fixedSteps_ + 1) * fixed <= time_.gameTime + kTimeEpsilon) {
         if (++steps > maxSteps) {  // too far behind: drop the backlog rather than spiral
@@ -689,7 +701,7 @@ void Engine::step(float dt) {
     for (auto& s : systems_) s->processInput(*this);
     runPendingStarts();
     runUpdates();
-    runDue();
+    if (!time_.paused) runDue();  // delayed calls and routines wait in game time
     for (auto& s : systems_) s->render(*this);
     destroyMarked();
 }

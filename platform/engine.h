@@ -57,6 +57,10 @@ struct Screen {
     bool operator==(const Screen&) const = default;
 };
 
+/// Marks an object whose components (and its children's) keep running while the game is
+/// paused (Time::paused): the pause menu and the HUD controls that end a pause.
+class RunsWhilePaused final : public Component {};
+
 class Engine {
 public:
     explicit Engine(EngineConfig config);
@@ -143,6 +147,8 @@ public:
         systems_.push_back(std::move(s));
         return r;
     }
+    /// Whether `go` keeps running while the game is paused: it or an ancestor carries RunsWhilePaused.
+    static bool runsWhilePaused(const GameObject& go);
     /// The input system, or an idle stand-in (nothing pressed) when none is installed.
     const Input& input() const;
 

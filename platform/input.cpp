@@ -191,6 +191,9 @@ struct Input::Impl {
 
     Engine* engine = nullptr;  // the engine that runs this system (set at the first sampling)
     Ref<Collider2D> hovered, pressed;
+    // While the game is paused the pointer talks only to objects that run while paused, with
+    // its own hover and press, so that the paused game keeps its own state for afterwards.
+    Ref<Collider2D> pausedHovered, pausedPressed;
     std::vector<Ref<Component>> targets;
     std::vector<Collider2D*> underPointer;
 
@@ -407,7 +410,7 @@ struct Input::Impl {
     }
 
     /// The collider under the pointer nearest the viewer.
-    Collider2D* pick(Engine& e) {
+    Collider2D* pick(Engine& e, bool paused) {
         auto* physics = e.system<Physics2D>();
         if (!physics || !pointerKnown) return nullptr;
         if (physics->lastStepFrame() != e.frameCount()) physics->syncTransforms();
@@ -419,6 +422,7 @@ struct Input::Impl {
         for (Collider2D* c : underPointer) {
             const GameObject& go = c->gameObject();
             if (go.layer() == ignoreRaycast || hiddenByCanvas(go)) continue;
+            if (paused && !Engine::runsWhilePaused(go)) continue;
             const float z = go.transform.position().z;
             if (!best || z < bestZ || (z == bestZ && c->creationSerial() > best->creationSerial())) {
                 best = c;
@@ -429,7 +433,10 @@ struct Input::Impl {
     }
 
     void pointerCallbacks(Engine& e) {
-        const Ref<Collider2D> now(pick(e));
+        const bool paused = e.time().paused;
+        Ref<Collider2D>& hovered = paused ? pausedHovered : this->hovered;
+        Ref<Collider2D>& pressed = paused ? pausedPressed : this->pressed;
+        const Ref<Collider2D> now(pick(e, paused));
         if (hovered != now) {
             const Ref<Collider2D> left = hovered;
             hovered = now;
@@ -546,6 +553,8 @@ void Input::processInput(Engine& engine) {
 void Input::sceneUnloading(Engine&) {
     impl_->hovered = {};
     impl_->pressed = {};
+    impl_->pausedHovered = {};
+    impl_->pausedPressed = {};
 }
 
 }  // namespace gw

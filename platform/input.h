@@ -81,7 +81,8 @@ public:
     /// Over goes every frame while the pointer is over it, Exit when another (or none) is
     /// picked, Down on a press over it, Up on the release (anywhere) after a press on it and
     /// UpAsButton on a release over the collider that was pressed. Each reaches every
-    /// component of the collider's object.
+    /// component of the collider's object. While the game is paused only colliders of objects
+    /// that run while paused are picked, with a hover and press of their own.
     void processInput(Engine& engine) override;
     /// Forgets the collider under the pointer and the pressed one, without callbacks.
     void sceneUnloading(Engine& engine) override;

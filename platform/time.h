@@ -16,6 +16,11 @@ struct Time {
     float fixedDeltaTime = 0.02f;       // physics step
     float maximumDeltaTime = 1.0f / 3.0f;  // longest frame the game clock advances by
     float timeScale = 1.0f;             // 0 pauses, 2 plays twice as fast
+    /// True: the game stands still. The game clock, physics steps, delayed calls and routines
+    /// stop, and only components under an object carrying RunsWhilePaused get their frame and
+    /// pointer callbacks; drawing and input sampling go on. A scene change ends a pause and
+    /// sets timeScale back to 1.
+    bool paused = false;
 
     // Kept by the engine.
     float frameDelta = 0.0f;

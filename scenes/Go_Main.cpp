@@ -1,13 +1,18 @@
 #include "scenes/Go_Main.h"
 
+#include "core/sounds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
 namespace Quorlin {
 
-void Go_Main::OnMouseDown() { schedule("CrossfadeDelayed", 0.5f); }
+void Go_Main::OnMouseDown() {
+    gw::playSound(engine(), sound::ButtonPress);
+    schedule("CrossfadeDelayed", 0.5f);
+}
 
 void Go_Main::CrossfadeDelayed() {
     if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) {

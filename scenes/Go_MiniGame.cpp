@@ -1,6 +1,8 @@
 #include "scenes/Go_MiniGame.h"
 
+#include "core/sounds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -16,6 +18,7 @@ void Go_MiniGame::show(const gw::SpritePath& look) {
 }
 
 void Go_MiniGame::OnMouseDown() {
+    gw::playSound(engine(), sound::ButtonPress);
     if (!StartClicked.empty()) show(StartClicked);
 }
 

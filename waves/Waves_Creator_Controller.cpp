@@ -1,11 +1,14 @@
 #include "waves/Waves_Creator_Controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "core/waves.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -56,6 +59,7 @@ void Waves_Creator_Controller::Update() {
                     bar->transform.setLocalScale({2.0f, 2.0f, 1.0f});
             }
             schedule("Wave_Creator", t > 0 ? float(t) : 0.0f);
+            nextLaunchAt = time().time() + double(t > 0 ? t : 0);
         }
         if (wavesIndex < 0) playing = false;
     }
@@ -75,12 +79,34 @@ void Waves_Creator_Controller::StartPlaying() {
 
 void Waves_Creator_Controller::Wave_Creator() {
     auxplaying = false;
+    nextLaunchAt = -1.0;
     if (wavesIndex < 0) return;
     const std::vector<gw::ObjectRef> list = waveList();
     if (masterPoint) masterPoint->createWave(list, wavesIndex + 1);
+    gw::playSound(engine(), sound::WaveHorn);
     const int n = list.empty() ? 0 : int(list.size()) - 1;
     if (waves) waves->text = std::to_string(wavesIndex) + "/" + std::to_string(n);
     --wavesIndex;
+}
+
+gw::ObjectRef Waves_Creator_Controller::nextWave() const {
+    if (wavesIndex < 0) return {};
+    const std::vector<gw::ObjectRef> list = waveList();
+    return size_t(wavesIndex) + 1 < list.size() ? list[size_t(wavesIndex) + 1] : gw::ObjectRef();
+}
+
+double Waves_Creator_Controller::secondsToNextWave() const {
+    if (!auxplaying || nextLaunchAt < 0.0 || !isScheduled("Wave_Creator")) return -1.0;
+    return std::max(0.0, nextLaunchAt - time().time());
+}
+
+double Waves_Creator_Controller::launchNextWaveNow() {
+    const double skipped = secondsToNextWave();
+    if (skipped < 0.0) return -1.0;
+    cancel("Wave_Creator");
+    if (gw::ObjectRef bar = master::getChildFrom("ProgressBar", object())) destroy(bar);
+    Wave_Creator();
+    return skipped;
 }
 
 void Waves_Creator_Controller::FinishScene() {

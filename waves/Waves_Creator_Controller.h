@@ -24,6 +24,16 @@ public:
     void CrossfadeDelayed();
     void ExitDelayed();
 
+    // For the early call of the next wave (Next_Wave); the playback itself does not use them.
+    bool started() const { return playing || wavesIndex < int(delayBetweenWaves.size()) - 1; }
+    /// The wave that launches next (its wave component's object), or empty when none is left.
+    gw::ObjectRef nextWave() const;
+    /// Seconds until the scheduled launch of the next wave; negative when none is scheduled.
+    double secondsToNextWave() const;
+    /// Launches the scheduled next wave now, as if its delay had run out; returns the seconds
+    /// skipped, or a negative number when no launch was scheduled.
+    double launchNextWaveNow();
+
 private:
     void Start() override;
     void Update() override;
@@ -37,6 +47,7 @@ private:
     bool auxplaying = false;  // the launch of the current wave is scheduled
     bool sw = false;          // a FinishScene call is scheduled
     gw::Ref<gw::Text> waves;  // the label "Waves"
+    double nextLaunchAt = -1.0;  // game time of the scheduled Wave_Creator; negative: none
 };
 
 }  // namespace Quorlin

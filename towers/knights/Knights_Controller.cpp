@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "core/master.h"
+#include "core/sounds.h"
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -103,6 +105,7 @@ void Knights_Controller::blow() {
     Attack = true;
     schedule("enemyreduceLife", 0.1f);
     schedule("attack_delay", delay);
+    gw::playSound(engine(), sound::KnightStrike);
 }
 
 void Knights_Controller::moveTowards(gw::Vec3 p) {

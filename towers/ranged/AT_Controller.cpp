@@ -2,7 +2,9 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/sounds.h"
 #include "enemies/Damage.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -73,6 +75,7 @@ void AT_Controller::Instantiate_Bullet() {
         return;
     }
     flight->target = enemies.back();
+    gw::playSound(engine(), sound::ArrowShot);
     if (enemies.front()) {
         flight->maxLaunch = getminSpeed();
     } else {

@@ -1,7 +1,9 @@
 #include "towers/ranged/MT_Controller.h"
 
 #include "core/master.h"
+#include "core/sounds.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -85,6 +87,7 @@ void MT_Controller::Instantiate_Bullet(gw::ObjectRef pos, const std::string& nam
         return;
     }
     bolt->setName(name);
+    gw::playSound(engine(), sound::BoltCast);
 }
 
 void MT_Controller::Turn_Off() {

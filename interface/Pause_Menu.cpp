@@ -1,0 +1,64 @@
+#include "interface/Pause_Menu.h"
+
+#include "core/Master_Instance.h"
+#include "interface/Settings_Panel.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/reflect.h"
+#include "platform/ui.h"
+
+namespace Quorlin {
+
+void Pause_Menu::Start() { show(false); }
+
+void Pause_Menu::Update() {
+    if (input().getKeyDown("P")) Toggle();
+    // The settings panel hides the menu while it is open; the menu comes back when it closes.
+    const auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>();
+    show(time().paused && !(panel && panel->isOpen()));
+}
+
+bool Pause_Menu::levelOver() const {
+    const auto* level = find("Instance_Point")->getComponent<Master_Instance>();
+    return level && level->Finish;
+}
+
+void Pause_Menu::show(bool on) {
+    if (auto* canvas = gameObject().getComponent<gw::Canvas>()) canvas->setEnabled(on);
+}
+
+void Pause_Menu::Pause() {
+    if (levelOver()) return;
+    engine().time().paused = true;
+    show(true);
+}
+
+void Pause_Menu::Resume() {
+    if (auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>()) panel->Close();
+    engine().time().paused = false;
+    show(false);
+}
+
+void Pause_Menu::Toggle() {
+    if (time().paused)
+        Resume();
+    else
+        Pause();
+}
+
+void Pause_Menu::OpenSettings() {
+    if (auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>()) {
+        panel->Open();
+        show(false);
+    }
+}
+
+void Pause_Menu::Restart() { engine().loadScene(engine().sceneName()); }
+
+void Pause_Menu::MainMenu() {
+    engine().loadScene(engine().platform() == gw::Platform::Android ? "MainMenuPhone" : "MainMenu");
+}
+
+}  // namespace Quorlin
+
+GW_COMPONENT(Quorlin::Pause_Menu, GW_NO_FIELDS, GW_METHODS(Pause, Resume, Toggle, OpenSettings, Restart, MainMenu))

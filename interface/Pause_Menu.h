@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/component.h"
+
+namespace Quorlin {
+
+/// The level's pause: P or the HUD pause button stops the game (the engine's pause) and shows
+/// this object's canvas with Resume, Settings, Restart and Main menu. Sits on an object that
+/// runs while paused. A finished level is not paused.
+class Pause_Menu final : public gw::Component {
+public:
+    void Pause();
+    void Resume();
+    void Toggle();
+    /// Shows the settings panel ("SettingsPanel") in place of the menu until it is closed.
+    void OpenSettings();
+    void Restart();
+    void MainMenu();
+
+private:
+    void Start() override;
+    void Update() override;
+    void show(bool on);
+    bool levelOver() const;
+};
+
+}  // namespace Quorlin

@@ -1,0 +1,231 @@
+// Sound effects and music through SDL_mixer, driven by the sound table in the game data.
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+#include "platform/settings.h"
+
+namespace gw {
+
+namespace {
+constexpr const char* kTable = "audio/sounds.json";
+constexpr int kChannels = 16;  // effects heard at once; more are counted, not heard
+
+float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+int mixVolume(float v) { return int(std::lround(double(clamp01(v)) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+struct Audio::Impl {
+    struct Entry {
+        std::string file;
+        float volume = 1.0f;
+        Mix_Chunk* chunk = nullptr;  // loaded on first play
+        bool failed = false;
+    };
+    std::map<std::string, Entry, std::less<>> effects;
+    std::map<std::string, Entry, std::less<>> tracks;
+    std::set<std::string, std::less<>> reportedUnknown;
+    Mix_Music* music = nullptr;
+    std::vector<uint8_t> musicBytes;  // SDL_mixer streams music from this memory
+    float trackVolume = 1.0f;
+
+    void readTable(Assets& assets) {
+        if (!assets.exists(kTable)) {
+            Log::warning(std::string("no sound table ") + kTable + "; the game is silent");
+            return;
+        }
+        std::string err;
+        const Json* j = assets.json(kTable, err);
+        if (!j || !j->is_object()) {
+            Log::error(std::string(kTable) + ": " + (err.empty() ? "expected an object" : err));
+            return;
+        }
+        readSection(*j, "effects", effects);
+        readSection(*j, "music", tracks);
+    }
+
+    static void readSection(const Json& j, const char* section, std::map<std::string, Entry, std::less<>>& out) {
+        if (!j.contains(section)) return;
+        const Json& s = j[section];
+        if (!s.is_object()) {
+            Log::error(std::string(kTable) + ": \"" + section + "\" must be an object of name -> {file, volume}");
+            return;
+        }
+        for (auto it = s.begin(); it != s.end(); ++it) {
+            const Json& e = it.value();
+            const std::string where = std::string(kTable) + ": " + section + "/" + it.key();
+            if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) {
+                Log::error(where + ": needs {\"file\": \"audio/....wav\", \"volume\": 0..1}");
+                continue;
+            }
+            Entry entry;
+            entry.file = e["file"].get<std::string>();
+            if (e.contains("volume")) {
+                if (!e["volume"].is_number() || e["volume"].get<double>() < 0.0 || e["volume"].get<double>() > 1.0) {
+                    Log::error(where + ": \"volume\" must be a number from 0 to 1");
+                    continue;
+                }
+                entry.volume = e["volume"].get<float>();
+            }
+            out.emplace(it.key(), std::move(entry));
+        }
+    }
+
+    void freeAll() {
+        if (music) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        for (auto& [name, e] : effects)
+            if (e.chunk) {
+                Mix_FreeChunk(e.chunk);
+                e.chunk = nullptr;
+            }
+    }
+};
+
+Audio::Audio(Engine& engine, bool openDevice) : engine_(engine), impl_(std::make_unique<Impl>()) {
+    impl_->readTable(engine.assets());
+    Settings& s = engine.settings();
+    musicVolume_ = clamp01(s.getFloat(kMusicVolumeKey, musicVolume_));
+    effectsVolume_ = clamp01(s.getFloat(kEffectsVolumeKey, effectsVolume_));
+    muted_ = s.getBool(kMutedKey, false);
+    if (!openDevice) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::warning(std::string("no audio device (") + SDL_GetError() + "); playing silently");
+        return;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::warning(std::string("no audio device (") + Mix_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+    device_ = true;
+}
+
+Audio::~Audio() {
+    if (!device_) return;
+    impl_->freeAll();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Audio::hasEffect(std::string_view effect) const { return impl_->effects.count(effect) != 0; }
+bool Audio::hasMusic(std::string_view track) const { return impl_->tracks.count(track) != 0; }
+
+void Audio::play(std::string_view effect) {
+    auto it = impl_->effects.find(effect);
+    if (it == impl_->effects.end()) {
+        if (impl_->reportedUnknown.emplace(effect).second)
+            Log::error("no sound effect '" + std::string(effect) + "' in " + kTable + "; add it to \"effects\"");
+        return;
+    }
+    auto c = counts_.find(effect);
+    if (c == counts_.end()) c = counts_.emplace(std::string(effect), 0).first;
+    ++c->second;
+    if (!device_ || muted_ || effectsVolume_ <= 0.0f) return;
+    Impl::Entry& e = it->second;
+    if (!e.chunk && !e.failed) {
+        auto bytes = engine_.assets().readBytes(e.file);
+        SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), int(bytes->size())) : nullptr;
+        e.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!e.chunk) {
+            e.failed = true;
+            Log::error("sound '" + std::string(effect) + "': cannot load " + e.file + " (" +
+                       (bytes ? Mix_GetError() : "missing file") + ")");
+        }
+    }
+    if (!e.chunk) return;
+    const int ch = Mix_PlayChannel(-1, e.chunk, 0);
+    if (ch >= 0) Mix_Volume(ch, mixVolume(effectsVolume_ * e.volume));
+}
+
+void Audio::playMusic(std::string_view track) {
+    if (track == track_) return;
+    auto it = impl_->tracks.find(track);
+    if (it == impl_->tracks.end()) {
+        Log::error("no music '" + std::string(track) + "' in " + kTable + "; add it to \"music\"");
+        return;
+    }
+    stopMusic();
+    track_ = std::string(track);
+    impl_->trackVolume = it->second.volume;
+    if (!device_) return;
+    auto bytes = engine_.assets().readBytes(it->second.file);
+    if (!bytes) {
+        Log::error("music '" + track_ + "': missing file " + it->second.file);
+        return;
+    }
+    impl_->musicBytes = std::move(*bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(impl_->musicBytes.data(), int(impl_->musicBytes.size()));
+    impl_->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!impl_->music) {
+        Log::error("music '" + track_ + "': cannot load " + it->second.file + " (" + Mix_GetError() + ")");
+        return;
+    }
+    applyMusicVolume();
+    Mix_PlayMusic(impl_->music, -1);
+}
+
+void Audio::stopMusic() {
+    track_.clear();
+    if (!device_ || !impl_->music) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(impl_->music);
+    impl_->music = nullptr;
+    impl_->musicBytes.clear();
+}
+
+void Audio::applyMusicVolume() {
+    if (device_) Mix_VolumeMusic(muted_ ? 0 : mixVolume(musicVolume_ * impl_->trackVolume));
+}
+
+void Audio::setMusicVolume(float v) {
+    musicVolume_ = clamp01(v);
+    applyMusicVolume();
+}
+
+void Audio::setEffectsVolume(float v) {
+    effectsVolume_ = clamp01(v);
+    // Effects already ringing keep their level; the next ones take the new one.
+}
+
+void Audio::setMuted(bool m) {
+    muted_ = m;
+    applyMusicVolume();
+    if (device_ && m) Mix_HaltChannel(-1);
+}
+
+bool Audio::saveSettings() {
+    Settings& s = engine_.settings();
+    s.setFloat(kMusicVolumeKey, musicVolume_);
+    s.setFloat(kEffectsVolumeKey, effectsVolume_);
+    s.setBool(kMutedKey, muted_);
+    return s.save();
+}
+
+Audio* audioOf(Engine& engine) { return engine.system<Audio>(); }
+
+void playSound(Engine& engine, std::string_view effect) {
+    if (Audio* a = audioOf(engine)) a->play(effect);
+}
+
+void Music::Start() {
+    if (Audio* a = audioOf(engine())) a->playMusic(track);
+}
+
+}  // namespace gw
+
+GW_COMPONENT(gw::Music, GW_FIELDS(track), GW_NO_METHODS)
