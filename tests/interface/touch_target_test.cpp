@@ -30,14 +30,15 @@ std::vector<std::string> phoneScenes() {
     return out;
 }
 
-/// Templates a level may create (the wave editor's entries belong to the desktop's editor scene).
+/// Templates a level may create: all but the wave editor's entries (the desktop's editor scene)
+/// and the menu's HUD (the menu scenes, checked as scenes).
 std::vector<std::string> levelTemplates() {
     std::vector<std::string> out;
     const fs::path root = fs::path(GW_TEST_DATA_DIR) / "resources";
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (e.path().extension() != ".json") continue;
         const std::string rel = fs::relative(e.path(), root).replace_extension().generic_string();
-        if (rel.rfind("test/", 0) != 0 && rel.rfind("WaveEditor/", 0) != 0) out.push_back(rel);
+        if (rel.rfind("test/", 0) != 0 && rel.rfind("WaveEditor/", 0) != 0 && rel != "HUD/MenuHUD") out.push_back(rel);
     }
     return out;
 }
