@@ -2,6 +2,7 @@
 // The command line is a stable contract; README.md documents it.
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -213,12 +214,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (o.checkData) gw::Log::setEchoEnabled(false);  // the check prints its own list, once
     auto engine = std::make_unique<gw::Engine>(cfg);
     engine->addSystem<gw::Physics2D>(*engine);
     auto& input = engine->addSystem<gw::Input>();
 
     if (o.checkData) {
-        const auto errors = gw::checkAllData(*engine);
+        auto errors = gw::checkAllData(*engine);
+        // Anything else reported while reading is an error of the data too: whatever is printed
+        // counts, so the exit status never says "fine" under an error.
+        for (const gw::LogLine& l : gw::Log::lines())
+            if (l.level == gw::LogLevel::Error && std::find(errors.begin(), errors.end(), l.text) == errors.end())
+                errors.push_back(l.text);
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::fprintf(stderr, "%zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
                      cfg.dataDir.c_str());

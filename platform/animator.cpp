@@ -7,6 +7,7 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -158,12 +159,13 @@ std::shared_ptr<AnimatorController> compile(Assets& assets, const json& j, std::
         if (lj.contains("name")) {
             if (!lj["name"].is_string()) return err = at + "\"name\" must be a text", nullptr;
             L.name = lj["name"].get<std::string>();
+            if (L.name.empty()) return err = at + "\"name\" must not be empty", nullptr;
             at = "layer " + inQuotes(L.name) + ": ";
         }
         L.weight = li == 0 ? 1.0f : 0.0f;
         if (lj.contains("weight")) {
-            if (!lj["weight"].is_number()) return err = at + "\"weight\" must be a number", nullptr;
-            L.weight = lj["weight"].get<float>();
+            if (!jsonFloat(lj["weight"], L.weight) || L.weight < 0.0f || L.weight > 1.0f)
+                return err = at + "\"weight\" must be a number from 0 to 1", nullptr;
         }
         if (!lj.contains("states") || !lj["states"].is_object() || lj["states"].empty())
             return err = at + "\"states\" must be a non-empty object of state name: state", nullptr;
@@ -173,6 +175,7 @@ std::shared_ptr<AnimatorController> compile(Assets& assets, const json& j, std::
             s.name = sname;
             const std::string sat = at + "state " + inQuotes(sname) + ": ";
             if (sname == "Any") return err = sat + "\"Any\" is reserved for transitions", nullptr;
+            if (sname.empty()) return err = at + "a state has an empty name", nullptr;
             if (!sj.is_object()) return err = sat + "expected an object", nullptr;
             if (!onlyKeys(sj, {"frames", "fps", "loop", "target", "curves"}, sat, err)) return nullptr;
             std::string target;
@@ -186,9 +189,10 @@ std::shared_ptr<AnimatorController> compile(Assets& assets, const json& j, std::
                 s.loop = sj["loop"].get<bool>();
             }
             if (sj.contains("fps")) {
-                if (!sj["fps"].is_number() || sj["fps"].get<float>() <= 0.0f)
-                    return err = sat + "\"fps\" must be a number above 0", nullptr;
-                s.fps = sj["fps"].get<float>();
+                if (!jsonFloat(sj["fps"], s.fps) || !(s.fps > 0.0f) || s.fps > limits::kMaxFps)
+                    return err = sat + "\"fps\" must be a number above 0 and at most " +
+                                 std::to_string(int(limits::kMaxFps)),
+                           nullptr;
             }
             if (sj.contains("frames")) {
                 const json& fs = sj["frames"];
@@ -197,6 +201,7 @@ std::shared_ptr<AnimatorController> compile(Assets& assets, const json& j, std::
                     if (!fs[fi].is_string())
                         return err = sat + "frame " + std::to_string(fi) + " is not a text", nullptr;
                     std::string path = fs[fi].get<std::string>();
+                    if (path.empty()) return err = sat + "frame " + std::to_string(fi) + " is an empty sprite path", nullptr;
                     if (!assets.exists("sprites/" + path))
                         return err = sat + "frame " + std::to_string(fi) + ": sprite data/sprites/" + path +
                                      " does not exist",
@@ -226,13 +231,13 @@ std::shared_ptr<AnimatorController> compile(Assets& assets, const json& j, std::
                     float last = 0.0f;
                     for (size_t ki = 0; ki < keys.size(); ++ki) {
                         const json& k = keys[ki];
-                        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
-                            return err = cat + "key " + std::to_string(ki) + " is not [time, value]", nullptr;
-                        const float t = k[0].get<float>();
+                        float t = 0.0f, value = 0.0f;
+                        if (!k.is_array() || k.size() != 2 || !jsonFloat(k[0], t) || !jsonFloat(k[1], value))
+                            return err = cat + "key " + std::to_string(ki) + " is not [time, value] (numbers no larger than 3.4e38)", nullptr;
                         if (t < last)
                             return err = cat + "key " + std::to_string(ki) + ": times must not go down", nullptr;
                         last = t;
-                        c->keys.push_back({t, k[1].get<float>()});
+                        c->keys.push_back({t, value});
                     }
                     const auto count = uint32_t(keys.size());
                     s.curves.push_back({uint8_t(ch->a), first, count});
@@ -277,9 +282,8 @@ std::shared_ptr<AnimatorController> compile(Assets& assets, const json& j, std::
                 t.to = state(to);
                 if (t.to < 0) return err = tat + "unknown state " + inQuotes(to) + " in \"to\"", nullptr;
                 if (tj.contains("exitTime")) {
-                    if (!tj["exitTime"].is_number() || tj["exitTime"].get<float>() < 0.0f)
+                    if (!jsonFloat(tj["exitTime"], t.exitTime) || t.exitTime < 0.0f)
                         return err = tat + "\"exitTime\" must be a number of at least 0", nullptr;
-                    t.exitTime = tj["exitTime"].get<float>();
                 }
                 t.firstCond = uint32_t(c->conds.size());
                 if (tj.contains("when")) {

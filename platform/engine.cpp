@@ -68,26 +68,41 @@ void Engine::loadLayers() {
     std::string err;
     if (assets_->exists("layers.json")) {
         const Json* j = assets_->json("layers.json", err);
-        if (j && j->contains("layers") && (*j)["layers"].is_array()) {
+        if (j && j->is_object() && j->contains("layers") && (*j)["layers"].is_array()) {
             layers_.clear();
-            for (const auto& l : (*j)["layers"]) layers_.push_back(l.is_string() ? l.get<std::string>() : "");
+            for (const auto& l : (*j)["layers"]) {
+                if (!l.is_string())
+                    configError("layers.json: layer " + std::to_string(layers_.size()) +
+                                " must be a name (a text; \"\" for an unused one)");
+                layers_.push_back(l.is_string() ? l.get<std::string>() : "");
+            }
             if (layers_.size() > 32) {
-                Log::error("layers.json: at most 32 layers; the rest are ignored");
+                configError("layers.json: at most 32 layers; the rest are ignored");
                 layers_.resize(32);
             }
         } else {
-            Log::error("layers.json: " + (err.empty() ? std::string("expected {\"layers\": [names]}") : err));
+            configError(j ? std::string("layers.json: expected {\"layers\": [names]}") : err);
         }
     }
     if (assets_->exists("build.json")) {
         const Json* j = assets_->json("build.json", err);
-        if (j && j->contains("scenes") && (*j)["scenes"].is_array()) {
-            for (const auto& s : (*j)["scenes"])
-                if (s.is_string()) buildScenes_.push_back(s.get<std::string>());
+        if (j && j->is_object() && j->contains("scenes") && (*j)["scenes"].is_array()) {
+            const Json& list = (*j)["scenes"];
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list[i].is_string() && !list[i].get_ref<const std::string&>().empty())
+                    buildScenes_.push_back(list[i].get<std::string>());
+                else
+                    configError("build.json: entry " + std::to_string(i) + " must be a scene name (a text)");
+            }
         } else {
-            Log::error("build.json: " + (err.empty() ? std::string("expected {\"scenes\": [names]}") : err));
+            configError(j ? std::string("build.json: expected {\"scenes\": [names]}") : err);
         }
     }
+}
+
+void Engine::configError(std::string text) {
+    Log::error(text);
+    configErrors_.push_back(std::move(text));
 }
 
 int Engine::layerIndex(std::string_view name) const {

@@ -106,6 +106,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     int sceneBuildIndex() const;
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+    /// Problems found in layers.json and build.json when the engine started (also logged).
+    const std::vector<std::string>& configErrors() const { return configErrors_; }
 
     // ---- frame ----
     /// Runs one frame of `dt` real seconds (clamped to maximumDeltaTime, then scaled).
@@ -215,6 +217,7 @@ private:
     static void indexAdd(Index& idx, const std::string& key, GameObject* go, uint32_t& pos);
     static void indexRemove(Index& idx, const std::string& key, GameObject* go, uint32_t& pos, bool tag);
     void loadLayers();
+    void configError(std::string text);
 
     EngineConfig config_;
     std::string persistentDir_;
@@ -243,6 +246,7 @@ private:
 
     std::vector<std::string> layers_;
     std::vector<std::string> buildScenes_;
+    std::vector<std::string> configErrors_;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;
     std::unique_ptr<TemplateOverrides> templates_;  // the current scene's changes to templates

@@ -11,6 +11,8 @@
 
 #include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/json.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -18,6 +20,9 @@
 namespace gw {
 
 namespace {
+
+const std::string kCoordinateText =
+    std::to_string(-long(limits::kMaxCoordinate)) + " to " + std::to_string(long(limits::kMaxCoordinate));
 
 using Json = nlohmann::json;
 
@@ -41,16 +46,16 @@ int canonicalScancode(const SDL_Keysym& k) {
 }
 
 bool readPoint(const Json& j, Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
-    return std::isfinite(out.x) && std::isfinite(out.y);
+    if (!j.is_array() || j.size() != 2 || !jsonFloat(j[0], out.x) || !jsonFloat(j[1], out.y)) return false;
+    return std::fabs(out.x) <= limits::kMaxCoordinate && std::fabs(out.y) <= limits::kMaxCoordinate;
 }
 
 bool parseLine(const Json& j, InputEvent& e, std::string& why) {
     if (!j.is_object()) return why = "expected a JSON object", false;
-    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 1)
-        return why = "\"frame\" must be a whole number from 1", false;
-    e.frame = j["frame"].get<uint64_t>();
+    int64_t frame = 0;
+    if (!j.contains("frame") || !jsonInteger(j["frame"], 1, limits::kMaxScriptFrame, frame))
+        return why = "\"frame\" must be a whole number from 1 to " + std::to_string(limits::kMaxScriptFrame), false;
+    e.frame = uint64_t(frame);
     int kinds = 0;
     for (const char* k : {"pointer", "key", "button", "text"}) kinds += j.contains(k) ? 1 : 0;
     if (kinds != 1) return why = "needs exactly one of \"pointer\", \"key\", \"button\" or \"text\"", false;
@@ -74,7 +79,7 @@ bool parseLine(const Json& j, InputEvent& e, std::string& why) {
         if (j.contains("world") || j.contains("screen")) {
             e.world = j.contains("world");
             if (!readPoint(e.world ? j["world"] : j["screen"], e.pos))
-                return why = "a position must be two finite numbers [x, y]", false;
+                return why = "a position must be two numbers [x, y], each within " + kCoordinateText, false;
         } else if (e.kind == InputEvent::Kind::PointerMove) {
             return why = "a pointer move needs \"world\" or \"screen\"", false;
         } else {
@@ -149,11 +154,13 @@ bool parseInputScript(std::string_view text, std::vector<InputEvent>& out, std::
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
-        const Json j = Json::parse(line, nullptr, false);
-        if (j.is_discarded()) {
-            error = "line " + std::to_string(lineNo) + ": not valid JSON";
+        std::string bad;
+        const std::optional<Json> parsed = parseJson(line, bad);
+        if (!parsed) {
+            error = "line " + std::to_string(lineNo) + ": not valid JSON (" + bad + ")";
             return false;
         }
+        const Json& j = *parsed;
         InputEvent e;
         std::string why;
         if (!parseLine(j, e, why)) {
@@ -252,11 +259,13 @@ struct Input::Impl {
         std::string error;
         const Json* j = assets.json("input.json", error);
         if (!j || !j->is_object() || !j->contains("buttons") || !(*j)["buttons"].is_object()) {
-            Log::error(
-                "input.json: " + (j ? std::string("expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
-                "; using the default buttons");
+            Log::error((j ? std::string("input.json: expected {\"buttons\": {\"Jump\": [\"Space\"], ...}}") : error) +
+                       "; using the default buttons");
             return;
         }
+        for (auto it = j->begin(); it != j->end(); ++it)
+            if (it.key() != "buttons" && it.key() != "format" && it.key() != "comment")
+                Log::error("input.json: unknown key '" + it.key() + "' (only \"buttons\")");
         buttons.clear();
         const Json& b = (*j)["buttons"];
         for (auto it = b.begin(); it != b.end(); ++it) {
@@ -526,6 +535,8 @@ void Input::setPollEvents(bool poll) {
     impl_->poll = poll;
     if (poll) setCursorVisible(impl_->cursorVisible);
 }
+
+void Input::loadButtons(Engine& engine) { impl_->loadButtons(engine); }
 
 void Input::processInput(Engine& engine) {
     Impl& w = *impl_;

@@ -73,6 +73,10 @@ public:
     /// first finger down drive pointer button 0; SDL_QUIT asks the engine to quit.
     void setPollEvents(bool poll);
 
+    /// Reads the virtual buttons of data/input.json now (otherwise at the first frame); every
+    /// problem is logged as an error naming the file and the button.
+    void loadButtons(Engine& engine);
+
     /// Samples this frame's input (script lines due by this frame, injected events, SDL's queue),
     /// then hands out the pointer callbacks of colliders (Component::OnMouse*): the collider
     /// under the pointer's world point is the one whose object is nearest the viewer (smallest

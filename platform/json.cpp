@@ -1,5 +1,7 @@
 #include "platform/json.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/limits.h"
@@ -45,12 +47,38 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
-        // The parser quotes what it last read, which may be an invalid byte.
-        error = escapeInvalidUtf8(e.what());
+        // The parser quotes what it last read, which may be an invalid byte. Its own tag
+        // ("[json.exception.parse_error.101] ") says nothing to a level designer.
+        std::string_view what = e.what();
+        if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string_view::npos)
+            what.remove_prefix(what.find("] ") + 2);
+        error = escapeInvalidUtf8(what);
     } catch (const std::exception& e) {
         error = escapeInvalidUtf8(e.what());
     }
     return std::nullopt;
+}
+
+bool jsonFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
+bool jsonInteger(const Json& j, int64_t lo, int64_t hi, int64_t& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        if (u > uint64_t(std::numeric_limits<int64_t>::max()) || int64_t(u) > hi || int64_t(u) < lo) return false;
+        out = int64_t(u);
+        return true;
+    }
+    const auto i = j.get<int64_t>();
+    if (i < lo || i > hi) return false;
+    out = i;
+    return true;
 }
 
 int jsonDepth(const Json& value) {

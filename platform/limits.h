@@ -10,4 +10,26 @@ namespace gw::limits {
 /// Deeper files are refused before parsing, so nothing downstream recurses without bound.
 inline constexpr int kJsonDepth = 128;
 
+/// Largest line height of a text label, in world units (a view is about 10.8 units high).
+inline constexpr double kMaxFontSize = 100.0;
+/// Longest text a label or input field holds from data, in bytes.
+inline constexpr double kMaxTextLength = 10000;
+/// Largest size in world units of a collider, a camera's half height, or a position in data.
+inline constexpr double kMaxWorldExtent = 1e6;
+/// Largest scale of an object in data (either axis, either sign).
+inline constexpr double kMaxScale = 100.0;
+
+/// Largest coordinate an input script may give (world units or screen pixels).
+inline constexpr float kMaxCoordinate = 1e6f;
+/// Last frame an input script may name (about 500 years at 60 frames a second).
+inline constexpr long long kMaxScriptFrame = 1'000'000'000'000LL;
+
+/// Highest frame rate of an animation state (frames a second).
+inline constexpr float kMaxFps = 1000.0f;
+
+/// Largest on-screen extent (pixels, either side of its bounding box) handed to the rasteriser as
+/// it is; a bigger sprite or label is cut to the picture first. Textures themselves stay within
+/// 4096 pixels a side (the renderer's raster limit), so no size on screen costs more memory.
+inline constexpr int kMaxDrawnSide = 8192;
+
 }  // namespace gw::limits

@@ -7,8 +7,12 @@
 
 #include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/input.h"
+#include "platform/limits.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/reflect.h"
+#include "platform/sprite.h"
 
 namespace gw {
 
@@ -134,8 +138,8 @@ bool Builder::readTransformKey(GameObject& go, const std::string& key, const Jso
             const int idx = engine_.layerIndex(v.get<std::string>());
             if (idx < 0) return error(where, "layer: no layer '" + v.get<std::string>() + "' in layers.json"), true;
             go.setLayer(idx);
-        } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
-            go.setLayer(v.get<int>());
+        } else if (int64_t i = 0; jsonInteger(v, 0, 31, i)) {
+            go.setLayer(int(i));
         } else {
             error(where, "layer: expected a layer name or an index from 0 to 31");
         }
@@ -145,14 +149,19 @@ bool Builder::readTransformKey(GameObject& go, const std::string& key, const Jso
     } else if (key == "position") {
         Vec3 p;
         if (!readFloats(v, &p.x, 3, e)) return error(where, "position: " + e), true;
+        if (std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) > float(limits::kMaxWorldExtent))
+            return error(where, "position: each number must be within " + std::to_string(long(limits::kMaxWorldExtent)) + " of 0"), true;
         go.transform.setLocalPosition(p);
     } else if (key == "rotation") {
-        if (!v.is_number() || !std::isfinite(v.get<float>())) return error(where, "rotation: expected degrees"), true;
-        go.transform.setLocalRotation(v.get<float>());
+        float deg = 0.0f;
+        if (!jsonFloat(v, deg)) return error(where, v.is_number() ? std::string("rotation: ") + kNotAFloat : "rotation: expected degrees"), true;
+        go.transform.setLocalRotation(deg);
     } else if (key == "scale") {
         Vec3 s;
         if (!readFloats(v, &s.x, 3, e)) return error(where, "scale: " + e), true;
         if (v.size() == 2) s.z = 1.0f;
+        if (std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}) > float(limits::kMaxScale))
+            return error(where, "scale: each number must be within " + std::to_string(int(limits::kMaxScale)) + " of 0"), true;
         go.transform.setLocalScale(s);
     } else {
         return false;
@@ -183,6 +192,7 @@ void Builder::readFields(Component& c, const Json& entry, const std::string& whe
         field_ = f;
         std::string e;
         if (!f->read(c, *it, *this, e)) error(where, t.name + "." + k + ": " + e);
+        else if (e = checkFieldLimits(t.name, f->name, *it, *this); !e.empty()) error(where, t.name + "." + k + ": " + e);
         owner_ = nullptr;
         field_ = nullptr;
     }
@@ -513,8 +523,29 @@ bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& ro
 
 void addDataCheck(DataCheck check) { dataChecks().push_back(std::move(check)); }
 
+namespace {
+std::vector<DataFolderCheck>& folderChecks() {
+    static std::vector<DataFolderCheck> v;
+    return v;
+}
+
+// Runs a reader the game uses and takes the errors it logs as findings.
+template <class F> void errorsLoggedBy(F&& read, std::vector<std::string>& errors) {
+    const size_t before = Log::lines().size();
+    read();
+    const auto& lines = Log::lines();
+    for (size_t i = std::min(before, lines.size()); i < lines.size(); ++i)
+        if (lines[i].level == LogLevel::Error) errors.push_back(lines[i].text);
+}
+}  // namespace
+
+void addDataFolderCheck(DataFolderCheck check) { folderChecks().push_back(std::move(check)); }
+
 std::vector<std::string> checkAllData(Engine& engine) {
-    std::vector<std::string> errors;
+    std::vector<std::string> errors = engine.configErrors();  // layers.json, build.json
+    errorsLoggedBy([&] { Physics2D probe(engine); }, errors);
+    errorsLoggedBy([&] { Input probe; probe.loadButtons(engine); }, errors);
+    for (std::string& e : checkSpriteInfo(engine.assets())) errors.push_back(std::move(e));
     Loader loader(engine);
     for (const std::string& f : engine.assets().list("scenes", ".json")) {
         if (f.rfind("scenes/test/", 0) == 0) continue;  // fixtures, some broken on purpose
@@ -538,6 +569,7 @@ std::vector<std::string> checkAllData(Engine& engine) {
     for (const std::string& s : engine.buildScenes())
         if (!engine.assets().exists("scenes/" + s + ".json"))
             errors.push_back("build.json: no scene '" + s + "' (data/scenes/" + s + ".json)");
+    for (auto& check : folderChecks()) check(engine, errors);
     return errors;
 }
 

@@ -55,6 +55,10 @@ std::vector<LogLine>& store() {
     static std::vector<LogLine> s;
     return s;
 }
+bool& echoOn() {
+    static bool on = true;
+    return on;
+}
 LogLevel& echoLevel() {
     static LogLevel l = LogLevel::Info;
     return l;
@@ -68,7 +72,7 @@ void write(LogLevel level, std::string_view text) {
     if (s.size() >= kMaxKept) s.erase(s.begin(), s.begin() + kMaxKept / 2);
     s.push_back({level, escapeInvalidUtf8(text)});
     const std::string& kept = s.back().text;
-    if (level >= echoLevel()) std::fprintf(stderr, "[%s] %s\n", levelName(level), kept.c_str());
+    if (echoOn() && level >= echoLevel()) std::fprintf(stderr, "[%s] %s\n", levelName(level), kept.c_str());
 }
 
 const std::vector<LogLine>& lines() { return store(); }
@@ -79,6 +83,7 @@ bool contains(std::string_view fragment) {
     return false;
 }
 void setEchoLevel(LogLevel level) { echoLevel() = level; }
+void setEchoEnabled(bool on) { echoOn() = on; }
 const char* levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "debug";

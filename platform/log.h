@@ -32,6 +32,8 @@ void clear();
 bool contains(std::string_view fragment);
 /// Lines below this level are kept but not echoed to stderr (default: Info).
 void setEchoLevel(LogLevel level);
+/// Turns the echo to stderr off and on (--check-data prints its own list).
+void setEchoEnabled(bool on);
 const char* levelName(LogLevel level);
 }  // namespace Log
 

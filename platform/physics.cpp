@@ -416,7 +416,7 @@ Physics2D::Physics2D(Engine& engine) : Physics2D() {
     std::string error;
     const Json* j = assets.json("physics.json", error);
     if (!j) {
-        Log::error("physics.json: " + error + "; the default gravity (0, -9.81) stays");
+        Log::error(error + "; the default gravity (0, -9.81) stays");
         return;
     }
     if (!j->is_object()) {

@@ -2,8 +2,10 @@
 #include "platform/reflect.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/limits.h"
 #include "platform/log.h"
 
 namespace gw {
@@ -70,6 +72,86 @@ public:
 };
 }  // namespace
 
+namespace {
+
+struct NumberRule {
+    std::string_view type, field;
+    double min;
+    bool minIncluded;
+    double max;
+};
+// Numbers (each entry, for a list) that data may give these fields.
+constexpr NumberRule kNumberRules[] = {
+    {"Text", "fontSize", 0.0, false, limits::kMaxFontSize},
+    {"Camera", "orthographicSize", 0.0, false, limits::kMaxWorldExtent},
+    {"CircleCollider2D", "radius", 0.0, true, limits::kMaxWorldExtent},
+    {"BoxCollider2D", "size", 0.0, true, limits::kMaxWorldExtent},
+    {"CircleCollider2D", "offset", -limits::kMaxWorldExtent, true, limits::kMaxWorldExtent},
+    {"BoxCollider2D", "offset", -limits::kMaxWorldExtent, true, limits::kMaxWorldExtent},
+    {"InputField", "characterLimit", 0.0, true, limits::kMaxTextLength},
+};
+
+struct ChoiceRule {
+    std::string_view type, field;
+    std::initializer_list<std::string_view> allowed;
+};
+// Enum-like text fields.
+const ChoiceRule kChoiceRules[] = {
+    {"Rigidbody2D", "bodyType", {"Dynamic", "Kinematic", "Static"}},
+    {"Text", "alignment", {"left", "center", "right"}},
+    {"InputField", "contentType", {"standard", "integer", "decimal"}},
+};
+
+struct LengthRule {
+    std::string_view type, field;
+};
+constexpr LengthRule kLengthRules[] = {{"Text", "text"}, {"InputField", "text"}, {"InputField", "placeholder"}};
+
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string checkFieldLimits(std::string_view type, std::string_view field, const Json& value,
+                             const LoadContext& ctx) {
+    for (const NumberRule& r : kNumberRules) {
+        if (r.type != type || r.field != field) continue;
+        const auto ok = [&](const Json& v) {
+            if (!v.is_number()) return true;  // the codec reports the type
+            const double d = v.get<double>();
+            return (r.minIncluded ? d >= r.min : d > r.min) && d <= r.max;
+        };
+        bool all = ok(value);
+        if (value.is_array())
+            for (const Json& v : value) all = all && ok(v);
+        if (!all)
+            return std::string(value.is_array() ? "each number must be " : "must be ") +
+                   (r.minIncluded ? "at least " : "more than ") + numberText(r.min) + " and at most " +
+                   numberText(r.max);
+    }
+    for (const ChoiceRule& r : kChoiceRules) {
+        if (r.type != type || r.field != field || !value.is_string()) continue;
+        const std::string& s = value.get_ref<const std::string&>();
+        if (std::find(r.allowed.begin(), r.allowed.end(), s) != r.allowed.end()) return "";
+        std::string list;
+        for (std::string_view a : r.allowed) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+        return "'" + s + "' is not one of " + list;
+    }
+    for (const LengthRule& r : kLengthRules)
+        if (r.type == type && r.field == field && value.is_string() && double(value.get_ref<const std::string&>().size()) > limits::kMaxTextLength)
+            return "longer than " + numberText(limits::kMaxTextLength) + " bytes";
+    if (type == "Animator" && field == "controller" && value.is_string()) {
+        const std::string& c = value.get_ref<const std::string&>();
+        if (c.empty()) return "names no controller (an empty text)";
+        if (!ctx.dataFileExists("animations/" + c + ".json"))
+            return "no animator controller '" + c + "' (data/animations/" + c + ".json)";
+    }
+    return "";
+}
+
 bool setField(Component& c, std::string_view field, const Json& value) {
     const FieldInfo* f = c.typeInfo().field(field);
     if (!f) {
@@ -78,7 +160,7 @@ bool setField(Component& c, std::string_view field, const Json& value) {
     }
     NoRefs ctx;
     std::string e;
-    if (!f->read(c, value, ctx, e) || !ctx.error.empty()) {
+    if (e = checkFieldLimits(c.typeInfo().name, field, value, ctx); !e.empty() || !f->read(c, value, ctx, e) || !ctx.error.empty()) {
         Log::error(c.typeInfo().name + "." + std::string(field) + ": " + (e.empty() ? ctx.error : e));
         return false;
     }
@@ -100,9 +182,7 @@ bool readFloats(const Json& j, float* out, size_t n, std::string& e) {
             continue;
         }
         if (!j[i].is_number()) return e = "expected a list of " + std::to_string(n) + " numbers", false;
-        const float v = j[i].get<float>();
-        if (!std::isfinite(v)) return e = "numbers must be finite", false;
-        out[i] = v;
+        if (!jsonFloat(j[i], out[i])) return e = std::string("entry ") + std::to_string(i) + ": " + kNotAFloat, false;
     }
     return true;
 }
@@ -120,8 +200,7 @@ bool FieldCodec<Color>::read(const Json& j, Color& v, LoadContext&, std::string&
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return e = "colour channels must be numbers in [0, 1]", false;
-            c[i] = j[i].get<float>();
+            if (!jsonFloat(j[i], c[i])) return e = "colour channels must be numbers in [0, 1]", false;
             if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return e = "colour channels must be numbers in [0, 1]", false;
         }
         v = {c[0], c[1], c[2], c[3]};

@@ -7,6 +7,7 @@
 //                GW_METHODS(shot, Turn_Off, Turn_On))
 #include <functional>
 #include <memory>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/json.h"
 
 namespace gw {
 
-using Json = nlohmann::json;
+/// The message for a number a float cannot hold (1e39, 1e400 is refused by the reader).
+inline constexpr const char* kNotAFloat = "expected a number no larger than 3.4e38 in size";
 
 /// Resolves references written in data ("path/to/object") once the whole tree is built.
 class LoadContext {
@@ -72,6 +75,11 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 
+/// Checks a field value from data against the stated limits (sizes, lengths, allowed names,
+/// data files it names); empty when it is within them, else what is wrong.
+std::string checkFieldLimits(std::string_view type, std::string_view field, const Json& value,
+                             const LoadContext& ctx);
+
 /// Sets one field of a component from JSON at run time (tests, tools); false on error (logged).
 bool setField(Component& c, std::string_view field, const Json& value);
 Json getField(const Component& c, std::string_view field);
@@ -87,16 +95,23 @@ template <> struct FieldCodec<bool> {
 };
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const Json& j, T& v, LoadContext&, std::string& e) {
-        if (!j.is_number_integer()) return e = "expected an integer", false;
-        v = j.get<T>();
+        int64_t i = 0;
+        constexpr int64_t lo = int64_t(std::numeric_limits<T>::min());
+        constexpr int64_t hi = std::numeric_limits<T>::max() > uint64_t(std::numeric_limits<int64_t>::max())
+                                   ? std::numeric_limits<int64_t>::max()
+                                   : int64_t(std::numeric_limits<T>::max());
+        if (!jsonInteger(j, lo, hi, i))
+            return e = "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi), false;
+        v = T(i);
         return true;
     }
     static Json write(T v) { return v; }
 };
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool read(const Json& j, T& v, LoadContext&, std::string& e) {
-        if (!j.is_number()) return e = "expected a number", false;
-        v = j.get<T>();
+        float f = 0.0f;
+        if (!jsonFloat(j, f)) return e = j.is_number() ? kNotAFloat : "expected a number", false;
+        v = T(f);
         return true;
     }
     static Json write(T v) { return v; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/detail/render_caches.h"
 #include "platform/input.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -118,12 +120,51 @@ void Renderer::Impl::quad(SDL_Texture* tex, SDL_BlendMode blend, const SDL_FPoin
     }
     const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     const float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    const SDL_Vertex corners[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
     const int base = int(batchVerts.size());
-    batchVerts.push_back({p[0], c, {u0, v0}});
-    batchVerts.push_back({p[1], c, {u1, v0}});
-    batchVerts.push_back({p[2], c, {u1, v1}});
-    batchVerts.push_back({p[3], c, {u0, v1}});
-    for (int k : {0, 1, 2, 0, 2, 3}) batchIdx.push_back(base + k);
+    if (x1 - x0 <= float(limits::kMaxDrawnSide) && y1 - y0 <= float(limits::kMaxDrawnSide)) {
+        batchVerts.insert(batchVerts.end(), corners, corners + 4);
+        for (int k : {0, 1, 2, 0, 2, 3}) batchIdx.push_back(base + k);
+        return;
+    }
+    // Larger than any picture: the software rasteriser would allocate (or overflow) for the whole
+    // quad, so it is cut to the picture first, texture coordinates following the cut.
+    const float bx0 = -1.0f, by0 = -1.0f, bx1 = float(lw) + 1.0f, by1 = float(lh) + 1.0f;
+    std::vector<SDL_Vertex> poly(corners, corners + 4), next;
+    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+        SDL_Vertex v = a;
+        v.position = {a.position.x + (b.position.x - a.position.x) * t, a.position.y + (b.position.y - a.position.y) * t};
+        v.tex_coord = {a.tex_coord.x + (b.tex_coord.x - a.tex_coord.x) * t,
+                       a.tex_coord.y + (b.tex_coord.y - a.tex_coord.y) * t};
+        return v;
+    };
+    // Sutherland-Hodgman against the four sides: `d` is the signed distance inside the side.
+    const std::function<float(const SDL_Vertex&)> sides[4] = {
+        [&](const SDL_Vertex& v) { return v.position.x - bx0; }, [&](const SDL_Vertex& v) { return bx1 - v.position.x; },
+        [&](const SDL_Vertex& v) { return v.position.y - by0; }, [&](const SDL_Vertex& v) { return by1 - v.position.y; }};
+    for (const auto& d : sides) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const SDL_Vertex& a = poly[i];
+            const SDL_Vertex& b = poly[(i + 1) % poly.size()];
+            const float da = d(a), db = d(b);
+            if (da >= 0) next.push_back(a);
+            if ((da >= 0) != (db >= 0)) next.push_back(lerp(a, b, da / (da - db)));
+        }
+        poly.swap(next);
+        if (poly.size() < 3) return;
+    }
+    batchVerts.insert(batchVerts.end(), poly.begin(), poly.end());
+    for (int k = 1; k + 1 < int(poly.size()); ++k) {
+        batchIdx.push_back(base);
+        batchIdx.push_back(base + k);
+        batchIdx.push_back(base + k + 1);
+    }
 }
 
 void Renderer::Impl::flush() {

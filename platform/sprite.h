@@ -1,6 +1,8 @@
 #pragma once
 // Sprite renderer data: what the drawing system draws for an object.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -15,6 +17,19 @@ struct SpritePath {
     bool empty() const { return path.empty(); }
     bool operator==(const SpritePath&) const = default;
 };
+
+/// How a sprite file is placed, from its entry in data/sprites/sprites.json.
+struct SpriteInfo {
+    Vec2 pivot{0.5f, 0.5f};  // normalised, origin bottom-left
+    float pixelsPerUnit = 100.0f;
+};
+/// Reads the entry of `sprite` in sprites.json (`all`, the whole file). Returns false with one
+/// line per problem in `errors` (naming the file and the sprite); `out` keeps defaults for them.
+bool readSpriteInfo(const nlohmann::json& all, const std::string& sprite, SpriteInfo& out,
+                    std::vector<std::string>& errors);
+/// Every problem of data/sprites/sprites.json: its form, unknown keys, entries for sprites that
+/// do not exist, pivots and sizes that are not numbers.
+std::vector<std::string> checkSpriteInfo(class Assets& assets);
 
 /// Draws a sprite at its object's world position, rotation and scale (negative x mirrors).
 /// Larger z is further away and drawn first; equal z keeps `sortingOrder`, then creation order.

@@ -13,6 +13,7 @@
 #include "platform/detail/render_caches.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sprite.h"
 
 namespace gw::detail {
 namespace {
@@ -252,20 +253,16 @@ void SpriteCache::readInfo(const std::string& path, SpriteArt& a) {
         std::string error;
         if (engine_.assets().exists("sprites/sprites.json")) {
             info_ = engine_.assets().json("sprites/sprites.json", error);
-            if (!info_) Log::error("Sprite pivots unreadable: " + error);
+            if (!info_) Log::error(error + "; sprites use their default pivots");
         }
     }
     if (!info_ || !info_->is_object()) return;
-    auto entry = info_->find(path);
-    if (entry == info_->end() || !entry->is_object()) return;
-    auto pv = entry->find("pivot");
-    if (pv != entry->end() && pv->is_array() && pv->size() == 2 && (*pv)[0].is_number() && (*pv)[1].is_number()) {
-        a.pivot = {(*pv)[0].get<float>(), (*pv)[1].get<float>()};
-    } else if (pv != entry->end()) {
-        Log::error("sprites/sprites.json: the pivot of '" + path + "' must be [x, y]; using the centre");
-    }
-    auto ppu = entry->find("pixelsPerUnit");
-    if (ppu != entry->end() && ppu->is_number() && ppu->get<float>() > 0) a.pixelsPerUnit = ppu->get<float>();
+    SpriteInfo info;
+    std::vector<std::string> errors;
+    readSpriteInfo(*info_, path, info, errors);
+    for (const std::string& e : errors) Log::error(e + "; the default is used");
+    a.pivot = info.pivot;
+    a.pixelsPerUnit = info.pixelsPerUnit;
 }
 
 int SpriteCache::stepFor(const SpriteArt& a, float factor) const {

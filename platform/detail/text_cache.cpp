@@ -19,7 +19,8 @@
 namespace gw::detail {
 namespace {
 
-constexpr int kMaxTextPx = 512;        // largest line height text is rendered at
+constexpr int kMaxTextPx = 512;            // largest line height text is rendered at
+constexpr int kMaxTextRasterSide = 4096;  // largest side of a label's texture
 constexpr uint64_t kKeepFrames = 300;  // a label unused this long is dropped
 constexpr const char* kDefaultFont = "DejaVu Sans";
 
@@ -165,12 +166,28 @@ const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
     // rendered a few times, not once a frame.
     int sizePx = int(std::lround(std::min(px, float(kMaxTextPx))));
     if (sizePx > 24) sizePx = int(std::lround(std::exp2(std::ceil(8.0f * std::log2(float(sizePx)) - 1e-3f) / 8.0f)));
-    const int pt = std::max(1, int(std::lround(float(sizePx) / f->heightPerPoint)));
+    int pt = std::max(1, int(std::lround(float(sizePx) / f->heightPerPoint)));
     const int outlinePx = t.outline.a > 0.0f ? std::max(1, int(std::lround(float(sizePx) / 14.0f))) : 0;
     const int align = t.alignment == "left"    ? TTF_WRAPPED_ALIGN_LEFT
                       : t.alignment == "right" ? TTF_WRAPPED_ALIGN_RIGHT
                                                : TTF_WRAPPED_ALIGN_CENTER;
 
+    // A long line would make a texture wider than any picture: such a label is rendered at a
+    // smaller size (and drawn magnified) so that its texture stays within the raster limit.
+    if (TTF_Font* font = sized(*f, pt, 0)) {
+        int widest = 0, lines = 0;
+        for (size_t start = 0; start <= t.text.size(); ++lines) {
+            size_t end = t.text.find('\n', start);
+            if (end == std::string::npos) end = t.text.size();
+            int w = 0, h = 0;
+            if (end > start && TTF_SizeUTF8(font, t.text.substr(start, end - start).c_str(), &w, &h) == 0)
+                widest = std::max(widest, w);
+            start = end + 1;
+        }
+        const float side = float(std::max(widest, lines * TTF_FontLineSkip(font)));
+        if (side > float(kMaxTextRasterSide))
+            pt = std::max(1, int(std::floor(float(pt) * float(kMaxTextRasterSide) / side)));
+    }
     key_.clear();
     key_ += t.font;
     key_ += t.bold ? "|b|" : "|r|";

@@ -281,7 +281,11 @@ TEST_F(Pointer, ScriptErrorsNameTheLine) {
         {"{\"frame\": 1, \"key\": \"Escape\", \"action\": \"hold\"}", "\"action\" must be"},
         {"{\"frame\": 1, \"key\": \"Escape\", \"text\": \"x\", \"action\": \"down\"}", "exactly one of"},
         {"{\"frame\": 1, \"pointer\": \"move\"}", "needs \"world\" or \"screen\""},
-        {"{\"frame\": 1, \"pointer\": \"down\", \"world\": [0, \"x\"]}", "two finite numbers"},
+        {"{\"frame\": 1, \"pointer\": \"down\", \"world\": [0, \"x\"]}", "a position must be two numbers"},
+        {"{\"frame\": 1, \"pointer\": \"down\", \"world\": [1e39, 0]}", "each within -1000000 to 1000000"},
+        {"{\"frame\": 18446744073709551615, \"key\": \"Escape\", \"action\": \"down\"}",
+         "\"frame\" must be a whole number from 1 to 1000000000000"},
+        {"{\"frame\": 1, \"pointer\": \"down\", \"world\": [1e400, 0]}", "line 1: not valid JSON (number overflow"},
         {"{\"frame\": 1, \"pointer\": \"down\", \"wrld\": [0, 0]}", "unknown key \"wrld\""},
     };
     for (const auto& [text, message] : cases) {

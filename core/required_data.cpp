@@ -1,0 +1,56 @@
+// Data that the code names rather than the data itself: templates created by resource path,
+// and the enemy kinds that wave definitions name. --check-data reports each one that is missing.
+#include <string>
+#include <vector>
+
+#include "core/waves.h"
+#include "platform/assets.h"
+#include "platform/loader.h"
+#include "platform/object.h"
+
+namespace Quorlin {
+
+namespace {
+
+// Every template the game's code instantiates by a fixed resource path.
+const char* const kTemplatesNamedByCode[] = {
+    "AT/AT0",        "AT/arrow",          "Buttons/ProgressBar", "Buttons/Unclickeable", "CP/CP",
+    "Cursor/circle", "Cursor/flag_",      "Cursor/hand",         "Cursor/trap",          "Enemies/StopTime",
+    "Global/Ice",    "Global/blood",      "Global/fire",         "Interface/AT0",        "Interface/CP",
+    "Interface/KT0", "Interface/MT0",     "KT/KT0",              "KT/MiniKT0/MiniKT0",   "Kt/Knight",
+    "MT/BaseTrap",   "MT/MT0",            "MT/Mfire",            "MainMenu/clouds",      "WaveEditor/Enemy",
+    "WaveEditor/waves",
+};
+
+void checkTemplatesNamedByCode(gw::Engine& engine, std::vector<std::string>& errors) {
+    for (const char* path : kTemplatesNamedByCode) {
+        const std::string file = std::string("resources/") + path + ".json";
+        if (!engine.assets().exists(file))
+            errors.push_back(file + ": missing; the game creates the template '" + std::string(path) + "'");
+    }
+}
+
+// A wave's enemies are created from "Enemies/" + their kind.
+void checkWaveEnemyKinds(const std::string& file, const std::vector<gw::GameObject*>& roots,
+                         std::vector<std::string>& errors) {
+    std::vector<gw::GameObject*> todo(roots.begin(), roots.end());
+    while (!todo.empty()) {
+        gw::GameObject* go = todo.back();
+        todo.pop_back();
+        for (gw::GameObject* c : go->transform.children()) todo.push_back(c);
+        const auto* w = go->getComponent<waves>();
+        if (!w) continue;
+        for (size_t i = 0; i < w->enemyList.size(); ++i) {
+            const std::string& kind = w->enemyList[i];
+            if (!go->engine().assets().exists("resources/Enemies/" + kind + ".json"))
+                errors.push_back(file + ": " + go->path() + ": waves.enemyList: entry " + std::to_string(i) +
+                                 ": no enemy kind '" + kind + "' (data/resources/Enemies/" + kind + ".json)");
+        }
+    }
+}
+
+const bool kAdded = (gw::addDataFolderCheck(checkTemplatesNamedByCode), gw::addDataCheck(checkWaveEnemyKinds), true);
+
+}  // namespace
+
+}  // namespace Quorlin
