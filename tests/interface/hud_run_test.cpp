@@ -274,6 +274,20 @@ TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
     EXPECT_EQ((*find(off, "LevelHUD/Cards/Range"))["active"], false);
 }
 
+TEST_F(HudRun, UpgradeCardShowsTheTowerBeforeAndAfterAndGoesWithTheBoughtButton) {
+    // The tower run: at frame 1520 the pointer rests on the archer tower's "Accuracy", bought at 1525.
+    const std::string script = std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/example_scene_towers.jsonl";
+    const json on = runFile("Example_Scene", 1521, script);
+    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/title"), "Sure aim");
+    // Damage_ of the tower now (1) and after (one more), the price, the tower's own range.
+    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/body"), "Price 70\nDamage 1 -> 2, surer aim\nRange 2.3");
+    EXPECT_NEAR((*find(on, "LevelHUD/Cards/Range"))["position"][0].get<double>(),
+                (*find(on, "AT0"))["position"][0].get<double>(), 1e-5);
+    const json bought = runFile("Example_Scene", 1530, script);
+    EXPECT_EQ((*find(bought, "LevelHUD/Cards/Card"))["active"], false);
+    EXPECT_EQ((*find(bought, "LevelHUD/Cards/Range"))["active"], false);
+}
+
 TEST_F(HudRun, WithTheIToggleATapShowsTheCardAndBuysNothing) {
     const std::vector<json> lines = {pointer(3, "move", 7.35, 4.85), pointer(4, "down", 7.35, 4.85),
                                      pointer(5, "up", 7.35, 4.85),   pointer(6, "down", 1.3, 0.3),
