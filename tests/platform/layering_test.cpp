@@ -1,5 +1,7 @@
-// The seam holds: outside platform/ no file includes SDL, Box2D or the seam's detail headers
-// (the seam's own tests in tests/platform/ may look inside it).
+// The seam holds: no game file, the executable, the benchmarks or the tools include SDL, Box2D
+// or the seam's detail headers. Tests may include SDL to feed the seam system events (window
+// and touch events), but neither Box2D nor the details, except the seam's own tests in
+// tests/platform/, which look inside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,9 +16,11 @@ namespace {
 
 const fs::path kRoot = fs::path(GW_TEST_DATA_DIR).parent_path();
 
-/// "file:line: text" for every include of SDL, Box2D or platform/detail under `folder`.
-std::vector<std::string> forbiddenIncludes(const fs::path& folder) {
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]\s*(SDL[^>"]*|box2d/[^>"]*|platform/detail/[^>"]*)[>"])");
+/// "file:line: text" for every include of SDL (unless `sdlAllowed`), Box2D or platform/detail under `folder`.
+std::vector<std::string> forbiddenIncludes(const fs::path& folder, bool sdlAllowed = false) {
+    static const std::regex all(R"(^\s*#\s*include\s*[<"]\s*(SDL[^>"]*|box2d/[^>"]*|platform/detail/[^>"]*)[>"])");
+    static const std::regex noSdl(R"(^\s*#\s*include\s*[<"]\s*(box2d/[^>"]*|platform/detail/[^>"]*)[>"])");
+    const std::regex& include = sdlAllowed ? noSdl : all;
     std::vector<std::string> found;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
@@ -40,11 +44,12 @@ std::vector<std::string> forbiddenIncludes(const fs::path& folder) {
 TEST(Layering, NothingOutsideTheSeamIncludesSdlBox2dOrItsDetails) {
     ASSERT_TRUE(fs::is_directory(kRoot / "platform")) << kRoot;
     std::vector<std::string> all;
-    for (const char* folder : {"app", "core", "enemies", "towers", "interface", "scenes", "waves", "framework",
-                               "bench", "tests", "tools"}) {
+    for (const char* folder :
+         {"app", "core", "enemies", "towers", "interface", "scenes", "waves", "framework", "bench", "tools"}) {
         if (!fs::is_directory(kRoot / folder)) continue;
         for (std::string& f : forbiddenIncludes(kRoot / folder)) all.push_back(std::move(f));
     }
+    for (std::string& f : forbiddenIncludes(kRoot / "tests", true)) all.push_back(std::move(f));
     std::string list;
     for (const std::string& f : all) list += f + "\n";
     EXPECT_TRUE(all.empty()) << list;
