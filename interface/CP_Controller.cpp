@@ -1,6 +1,7 @@
 #include "interface/CP_Controller.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
@@ -19,7 +20,7 @@ void CP_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover);
 void CP_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void CP_Controller::Update() {
-    if (!master::getChildFrom("Interface", object()) && !clicked) tower_common::setClickable(object(), true);
+    if (!master::getChildFrom(names::kInterface, object()) && !clicked) tower_common::setClickable(object(), true);
     if (tower_common::pressOpensInterface(*this, mouseover, object())) tower_common::setClickable(object(), false);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/master.h"
+#include "core/names.h"
 #include "enemies/PathFollower.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -51,7 +52,7 @@ void KT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover);
 void KT_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void KT_Controller::Update() {
-    if (!master::getChildFrom("Interface", object()) && !find("circle")) tower_common::closeLook(object());
+    if (!master::getChildFrom(names::kInterface, object()) && !find("circle")) tower_common::closeLook(object());
     if (tower_common::pressOpensInterface(*this, mouseover, zone)) tower_common::openLook(object());
     if (!inprocess) knightCall();
     doorisdoing();

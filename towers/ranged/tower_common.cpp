@@ -2,6 +2,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -30,17 +31,17 @@ void openLook(gw::ObjectRef tower) {
 }
 
 float runesTime(const gw::Component& from) {
-    const auto* level = from.find("Instance_Point")->getComponent<Master_Instance>();
+    const auto* level = names::onInstancePoint<Master_Instance>(from);
     return level ? level->Sorcerer_Runes_Time : 5.0f;  // the level controller's default
 }
 
 void pointerOver(const gw::Component& holder, bool& mouseover) {
-    if (!holder.find("hand")) master::showHand(holder.engine(), true);
+    if (!holder.find(names::kHand)) master::showHand(holder.engine(), true);
     mouseover = true;
 }
 
 void pointerExit(const gw::Component& holder, bool& mouseover) {
-    if (holder.find("hand")) master::showHand(holder.engine(), false);
+    if (holder.find(names::kHand)) master::showHand(holder.engine(), false);
     mouseover = false;
 }
 
