@@ -87,6 +87,11 @@ void setTexts(const gw::ObjectRef& holder, const std::string& title, const std::
 
 }  // namespace
 
+std::string Info_Cards::enemyName(gw::Engine& engine, const std::string& type) {
+    const std::string name = textAt(texts(engine), "enemies", type, "name");
+    return name.empty() ? type : name;
+}
+
 Info_Cards* Info_Cards::of(gw::Engine& engine) {
     const gw::ObjectRef o = engine.find("Cards");
     return o ? o->getComponent<Info_Cards>() : nullptr;
@@ -98,9 +103,10 @@ void Info_Cards::Start() {
 }
 
 void Info_Cards::Update() {
-    // A hovered card goes when the pointer left its button without an exit (the button went away).
-    if (!infoMode && shown_ && !hoveredThisFrame_) hide();
-    if (infoMode && !shown_.get() && card && card->activeSelf()) hide();
+    // A card goes with its button (bought, or its interface closed), and a hovered one as soon as
+    // the pointer is no longer over its button, exit or not.
+    const bool up = (card && card->activeSelf()) || (range && range->activeSelf());
+    if (up && (!shown_ || (!infoMode && !hoveredThisFrame_))) hide();
     hoveredThisFrame_ = false;
     if (toggle)
         if (auto* s = toggle->getComponent<gw::SpriteRenderer>())
@@ -160,7 +166,7 @@ Info_Cards::Text Info_Cards::describe(const Purchase_Button& button) const {
         });
         if (owner) {
             const gw::Vec3 p = owner->transform.position();
-            out.rangeAt = {p.x, p.y + 0.1f, p.z};  // where the site puts the tower
+            out.rangeAt = {p.x, p.y + Onclick_CP::kTowerAbove, p.z};  // where the tower will stand
         }
     } else if (owner) {
         // An upgrade: the tower's numbers now and after.
