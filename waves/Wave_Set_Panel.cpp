@@ -1,6 +1,8 @@
 #include "waves/Wave_Set_Panel.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "core/waves.h"
 #include "platform/assets.h"
@@ -58,13 +60,17 @@ wave_set::Checks Wave_Set_Panel::checks() const {
         return !kind.empty() && kind.find('/') == std::string::npos && kind.find("..") == std::string::npos &&
                assets.exists("resources/Enemies/" + kind + ".json");
     };
-    c.roadExists = [&assets](const std::string& map, const std::string& road) {
-        const std::optional<std::string> text = assets.readText("scenes/" + map + ".json");
+    // Each map's roads are read once from its scene data, not once per enemy of a set.
+    auto roads = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+    for (const std::string& m : maps) {
+        const std::optional<std::string> text = assets.readText("scenes/" + m + ".json");
         std::string err;
         const std::optional<gw::Json> scene = text ? gw::parseJson(*text, err) : std::nullopt;
-        if (!scene) return false;
-        const std::vector<std::string> roads = wave_set::roadsOfScene(*scene);
-        return std::binary_search(roads.begin(), roads.end(), road);
+        (*roads)[m] = scene ? wave_set::roadsOfScene(*scene) : std::vector<std::string>();
+    }
+    c.roadExists = [roads](const std::string& map, const std::string& road) {
+        const auto it = roads->find(map);
+        return it != roads->end() && std::binary_search(it->second.begin(), it->second.end(), road);
     };
     return c;
 }
