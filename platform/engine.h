@@ -18,6 +18,10 @@ namespace gw {
 
 class Assets;
 class Settings;
+class Engine;
+namespace detail {
+struct EngineBuilding;
+}
 class Camera;
 struct MethodInfo;
 struct TemplateOverrides;
@@ -113,6 +117,11 @@ public:
     /// fails to load is refused with a log line and the current scene stays.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
+    /// As loadScene(name), handing `value` to the scene that loads: its components read it with
+    /// handover() from their Awake on, until the next scene change. A scene loaded any other way
+    /// finds null there.
+    void loadScene(std::string_view name, const nlohmann::json& value);
+    const nlohmann::json& handover() const;
     /// Loads now, replacing the current scene; returns the error text or empty on success.
     std::string loadSceneNow(std::string_view name);
     /// A hint that scene `name` will be loaded soon (a fade towards it has begun): the systems
@@ -170,7 +179,20 @@ public:
     /// The input system, or an idle stand-in (nothing pressed) when none is installed.
     const Input& input() const;
 
-    // ---- used by the seam ----
+    /// Deletes an object tree that was built from data but never joined the scene
+    /// (Loader::buildTemplate); no hooks run.
+    void discard(GameObject* root);
+    /// Delayed calls waiting (tests).
+    size_t pendingCallCount() const { return calls_.size(); }
+
+private:
+    // The seam's own entry points: components, objects, transforms and the loader reach them;
+    // game code uses the shortcuts on Component and GameObject instead.
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+    friend class Loader;
+    friend struct detail::EngineBuilding;
     void schedule(Component& c, std::string_view method, float seconds);
     void cancel(Component& c, std::string_view method);
     void cancelAll(Component& c);
@@ -185,13 +207,9 @@ public:
     void adoptUnborn(GameObject& child, GameObject& parent);
     void commit(GameObject& root);
     void commitAll(const std::vector<GameObject*>& roots);
-    void discard(GameObject* root);
     void attach(GameObject& go, std::unique_ptr<Component> c);
     /// Runs set-up (Start) of every component created or enabled since the last call.
     void runPendingStarts();
-    size_t pendingCallCount() const { return calls_.size(); }
-
-private:
     struct Handle {
         uint32_t index, gen;
     };
@@ -272,7 +290,18 @@ private:
     std::vector<std::string> configErrors_;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;
+    std::unique_ptr<nlohmann::json> pendingHandover_;  // for the scene change asked for
+    std::unique_ptr<nlohmann::json> handover_;         // what the current scene was handed
     std::unique_ptr<TemplateOverrides> templates_;  // the current scene's changes to templates
 };
+
+namespace detail {
+/// The data loader's way into the engine's object building; not for game code.
+struct EngineBuilding {
+    static GameObject* newUnbornObject(Engine& e, std::string name) { return e.newUnbornObject(std::move(name)); }
+    static void adoptUnborn(Engine& e, GameObject& child, GameObject& parent) { e.adoptUnborn(child, parent); }
+    static void attach(Engine& e, GameObject& go, std::unique_ptr<Component> c) { e.attach(go, std::move(c)); }
+};
+}  // namespace detail
 
 }  // namespace gw
