@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/routine.h"
 #include "support/probes.h"
+#include "support/stale_policy.h"
 #include "support/test_scene.h"
 
 using gw::ObjectRef;
@@ -75,6 +76,7 @@ TEST_F(Runtime, RemovalTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(scene.find("parent"));
     EXPECT_FALSE(child);  // children go with their parent
     EXPECT_FALSE(ref);
+    const support::QuietStaleHandles quiet;
     EXPECT_EQ(ref->life, 0);           // a stale handle reaches an inert stand-in
     EXPECT_FALSE(child->live());
     EXPECT_LT(indexOf("child:OnDisable"), indexOf("child:OnDestroy"));
