@@ -17,8 +17,6 @@ Component::~Component() {
     if (slot_) detail::componentSlots().release(slot_);
 }
 
-GameObject& Component::gameObject() const { return owner_ ? *owner_ : detail::inertObject(); }
-
 uint32_t Component::handleGeneration() const { return slot_ ? detail::componentSlots().generation(slot_) : 0; }
 
 void Component::setEnabled(bool e) {

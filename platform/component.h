@@ -29,7 +29,7 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    GameObject& gameObject() const;
+    GameObject& gameObject() const { return owner_ ? *owner_ : detail::inertObject(); }
     ObjectRef object() const { return gameObject().ref(); }
     Transform& transform() const { return gameObject().transform; }
     Engine& engine() const { return gameObject().engine(); }
@@ -75,9 +75,10 @@ protected:
     virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    /// A trigger contact with `other` began / ended (delivered after the physics step).
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    /// A trigger contact with `other` began / ended (delivered after the physics step). As
+    /// with Update, the base versions note that the class has none, so it is not called again.
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { noTriggerEnter_ = true; }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) { noTriggerExit_ = true; }
     /// Pointer over this object's collider (every frame), leaving it, pressed on it,
     /// released after a press on it (anywhere), released over it after a press on it.
     virtual void OnMouseOver() {}
@@ -103,12 +104,21 @@ private:
     bool startQueued_ = false;
     bool noUpdate_ = false;
     bool noFixedUpdate_ = false;
+    bool noTriggerEnter_ = false;
+    bool noTriggerExit_ = false;
+    static constexpr uint32_t kNotListed = ~uint32_t(0);
+    uint32_t updatePos_ = kNotListed;  // position in the engine's per-frame / per-step lists
+    uint32_t fixedPos_ = kNotListed;
 };
 
 /// Lets the physics and input systems deliver the callbacks above.
 struct detail_access {
     static void triggerEnter(Component& c, Collider2D& o) { c.OnTriggerEnter2D(o); }
     static void triggerExit(Component& c, Collider2D& o) { c.OnTriggerExit2D(o); }
+    /// False once the class showed it has no handler of its own for the event.
+    static bool hearsTrigger(const Component& c, bool enter) { return enter ? !c.noTriggerEnter_ : !c.noTriggerExit_; }
+    /// Set once no component of the object handles the event; cleared when one is added.
+    static bool& deafToTrigger(GameObject& g, bool enter);
     static void mouseOver(Component& c) { c.OnMouseOver(); }
     static void mouseExit(Component& c) { c.OnMouseExit(); }
     static void mouseDown(Component& c) { c.OnMouseDown(); }
@@ -116,6 +126,8 @@ struct detail_access {
     static void mouseUpAsButton(Component& c) { c.OnMouseUpAsButton(); }
     static void screenResized(Component& c) { c.OnScreenResized(); }
 };
+
+inline bool& detail_access::deafToTrigger(GameObject& g, bool enter) { return enter ? g.deafToEnter_ : g.deafToExit_; }
 
 namespace detail {
 Component& inertComponentBase();

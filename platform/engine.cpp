@@ -182,9 +182,9 @@ void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
     if (!comp.type_) comp.type_ = &TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
     if (!comp.slot_) comp.slot_ = detail::componentSlots().acquire(&comp);
     go.components_.push_back(std::move(c));
+    go.deafToEnter_ = go.deafToExit_ = false;  // the new one may handle contacts
     if (!go.committed_) return;  // an unborn object's components come alive with it
-    updateOrder_.push_back(handleOf(comp));
-    fixedOrder_.push_back(handleOf(comp));
+    listCallbacks(comp);
     const bool activeH = go.activeInHierarchy() && !go.destroying_;
     if (activeH) {
         comp.awoken_ = true;
@@ -204,12 +204,10 @@ void Engine::commitAll(const std::vector<GameObject*>& roots) {
     for (GameObject* g : all) {
         g->serial_ = ++serial_;
         g->committed_ = true;
+        g->listPos_ = uint32_t(objects_.size());
         objects_.push_back(g);
         register_(*g);
-        for (auto& c : g->components_) {
-            updateOrder_.push_back(handleOf(*c));
-            fixedOrder_.push_back(handleOf(*c));
-        }
+        for (auto& c : g->components_) listCallbacks(*c);
     }
     // Hooks run once every object of the batch can be found by name.
     std::vector<ObjectRef> refs;
@@ -244,7 +242,7 @@ ObjectRef Engine::instantiate(std::string_view resourcePath, Vec3 position, Obje
                    (errors.empty() ? std::string("unknown error") : errors.front()));
         return {};
     }
-    root->transform.rotZ_ = 0.0f;
+    root->transform.setLocalRotation(0.0f);
     if (GameObject* p = parent.get()) adoptUnborn(*root, *p);
     root->transform.setPosition(position);
     commitAll({root});
@@ -291,7 +289,7 @@ std::vector<ObjectRef> Engine::allObjects() const {
     std::vector<ObjectRef> out;
     out.reserve(objects_.size());
     for (GameObject* g : objects_)
-        if (!g->removed_) out.push_back(g->ref());
+        if (g && !g->removed_) out.push_back(g->ref());
     return out;
 }
 
@@ -301,7 +299,8 @@ void Engine::setScreen(Screen s) {
     // Over a snapshot of handles: a listener may create or destroy objects.
     std::vector<Handle> comps;
     for (GameObject* go : objects_)
-        for (auto& c : go->components_) comps.push_back(handleOf(*c));
+        if (go)
+            for (auto& c : go->components_) comps.push_back(handleOf(*c));
     for (Handle h : comps)
         if (Component* c = resolve(h); c && c->liveEnabled_) detail_access::screenResized(*c);
 }
@@ -341,7 +340,7 @@ Camera* Engine::mainCamera() const {
         if (best) return best;
     }
     for (GameObject* g : objects_)
-        if (Camera* c = g->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+        if (Camera* c = g ? g->getComponent<Camera>() : nullptr; c && c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 
@@ -424,23 +423,57 @@ void Engine::runPendingStarts() {
     }
 }
 
-template <bool Fixed> void Engine::runCallbacks(std::vector<Handle>& order) {
+void Engine::listCallbacks(Component& c) {
+    c.updatePos_ = uint32_t(updateOrder_.size());
+    updateOrder_.push_back(&c);
+    c.fixedPos_ = uint32_t(fixedOrder_.size());
+    fixedOrder_.push_back(&c);
+}
+
+void Engine::unlistCallbacks(Component& c) {
+    if (c.updatePos_ != Component::kNotListed) {
+        updateOrder_[c.updatePos_] = nullptr;
+        c.updatePos_ = Component::kNotListed;
+        ++callbackHoles_;
+    }
+    if (c.fixedPos_ != Component::kNotListed) {
+        fixedOrder_[c.fixedPos_] = nullptr;
+        c.fixedPos_ = Component::kNotListed;
+        ++callbackHoles_;
+    }
+}
+
+void Engine::squeezeLists() {
+    if (objectHoles_ > 64 && objectHoles_ * 4 > objects_.size()) {
+        std::erase(objects_, nullptr);
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->listPos_ = uint32_t(i);
+        objectHoles_ = 0;
+    }
+    if (callbackHoles_ > 64 && callbackHoles_ * 4 > updateOrder_.size() + fixedOrder_.size()) {
+        std::erase(updateOrder_, nullptr);
+        std::erase(fixedOrder_, nullptr);
+        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i]->updatePos_ = uint32_t(i);
+        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i]->fixedPos_ = uint32_t(i);
+        callbackHoles_ = 0;
+    }
+}
+
+template <bool Fixed> void Engine::runCallbacks(std::vector<Component*>& order) {
     const size_t n = order.size();  // components added meanwhile start next time
-    size_t dropped = 0;
     const bool paused = time_.paused;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = resolve(order[i]);
+        // Nothing is freed before the end of the frame, so every pointer listed is valid.
+        Component* c = order[i];
         if (!c || !c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
         if (paused && !runsWhilePaused(*c->owner_)) continue;
         if constexpr (Fixed) c->FixedUpdate();
         else c->Update();
-        // Nothing is freed before the end of the frame, so `c` is still valid here.
         if (Fixed ? c->noFixedUpdate_ : c->noUpdate_) {
-            order[i] = {0, 0};
-            ++dropped;
+            order[i] = nullptr;
+            (Fixed ? c->fixedPos_ : c->updatePos_) = Component::kNotListed;
+            ++callbackHoles_;
         }
     }
-    if (dropped) std::erase_if(order, [](Handle h) { return h.index == 0; });
 }
 
 void Engine::runFixedUpdates() { runCallbacks<true>(fixedOrder_); }
@@ -549,7 +582,11 @@ void Engine::freeObjects(std::vector<GameObject*>& dying) {
     for (GameObject* g : dying) {
         g->removed_ = true;
         unregister_(*g);
-        deadComponents_ += g->components_.size();
+        for (auto& c : g->components_) unlistCallbacks(*c);
+        if (g->committed_ && g->listPos_ < objects_.size() && objects_[g->listPos_] == g) {
+            objects_[g->listPos_] = nullptr;
+            ++objectHoles_;
+        }
     }
     for (GameObject* g : dying) {
         GameObject* p = g->transform.parent_;
@@ -558,14 +595,9 @@ void Engine::freeObjects(std::vector<GameObject*>& dying) {
             sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
         }
     }
-    std::erase_if(objects_, [](GameObject* g) { return g->removed_; });
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) delete *it;
     dying.clear();
-    if (deadComponents_ > 64 && deadComponents_ * 2 > updateOrder_.size() + fixedOrder_.size()) {
-        std::erase_if(updateOrder_, [](Handle h) { return resolve(h) == nullptr; });
-        std::erase_if(fixedOrder_, [](Handle h) { return resolve(h) == nullptr; });
-        deadComponents_ = 0;
-    }
+    squeezeLists();
     if (!routines_.empty()) {
         std::erase_if(routines_, [](RoutineEntry& e) {
             if (resolve({e.compIndex, e.compGen})) return false;
@@ -612,10 +644,10 @@ void Engine::destroyMarked() {
 }
 
 void Engine::unloadScene() {
-    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+    for (int round = 0; round < 8 && objectCount() > 0; ++round) {
         std::vector<GameObject*> dying;
         for (GameObject* g : objects_)
-            if (!g->removed_) {
+            if (g && !g->removed_) {
                 g->destroying_ = true;
                 dying.push_back(g);
             }
@@ -625,6 +657,7 @@ void Engine::unloadScene() {
     }
     for (GameObject* g : objects_) delete g;  // created by removal hooks forever: drop without hooks
     objects_.clear();
+    objectHoles_ = 0;
     for (RoutineEntry& e : routines_)
         if (e.handle) e.handle.destroy();
     routines_.clear();
@@ -635,7 +668,7 @@ void Engine::unloadScene() {
     marked_.clear();
     byName_.clear();
     byTag_.clear();
-    deadComponents_ = 0;
+    callbackHoles_ = 0;
 }
 
 // ---- scenes ----

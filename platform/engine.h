@@ -82,7 +82,7 @@ public:
     size_t countWithTag(std::string_view tag) const;
     /// Every object of the scene, active or not, in creation order.
     std::vector<ObjectRef> allObjects() const;
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - objectHoles_; }
     /// Calls `method` on every component of `obj` that registered it.
     void sendMessage(ObjectRef obj, std::string_view method);
     /// Calls a registered method of one component at once; false when it has none of that name.
@@ -207,7 +207,10 @@ private:
     void setLive(Component& c, bool live);
     void runFixedUpdates();
     void runUpdates();
-    template <bool Fixed> void runCallbacks(std::vector<Handle>& order);
+    template <bool Fixed> void runCallbacks(std::vector<Component*>& order);
+    void listCallbacks(Component& c);
+    void unlistCallbacks(Component& c);
+    void squeezeLists();
     void runDue();
     void destroyMarked();
     void removeObject(GameObject* go);
@@ -226,12 +229,16 @@ private:
     Random random_;
     bool quitRequested_ = false;
 
-    std::vector<GameObject*> objects_;       // creation order
-    // Components that may have a per-frame / per-step callback, in creation order. Stale handles
-    // and components whose class has no such callback are compacted out.
-    std::vector<Handle> updateOrder_;
-    std::vector<Handle> fixedOrder_;
-    size_t deadComponents_ = 0;
+    // Objects in creation order. Removal leaves a hole (null) that is squeezed out once holes
+    // are a quarter of the list, so removing a few objects never walks all of them.
+    std::vector<GameObject*> objects_;
+    size_t objectHoles_ = 0;
+    // Components that may have a per-frame / per-step callback, in creation order, as plain
+    // pointers (each component knows its place); removed ones and those whose class has no such
+    // callback leave holes, squeezed out the same way.
+    std::vector<Component*> updateOrder_;
+    std::vector<Component*> fixedOrder_;
+    size_t callbackHoles_ = 0;
     std::vector<Handle> pendingStart_;
     uint64_t fixedSteps_ = 0;
     std::vector<GameObject*> marked_;

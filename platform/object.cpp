@@ -34,14 +34,6 @@ void SlotTable::release(uint32_t index) {
     free_.push_back(index);
 }
 
-SlotTable& objectSlots() {
-    static SlotTable t;
-    return t;
-}
-SlotTable& componentSlots() {
-    static SlotTable t;
-    return t;
-}
 namespace {
 StalePolicy& policy() {
 #ifdef NDEBUG
@@ -145,12 +137,19 @@ Affine2 Transform::worldMatrix() const {
     return m;
 }
 
+uint64_t Transform::worldChangeStamp() const {
+    uint64_t s = stamp_;
+    for (GameObject* p = parent_; p; p = p->transform.parent_) s = std::max(s, p->transform.stamp_);
+    return s;
+}
+
 Vec3 Transform::position() const {
     if (!parent_) return localPos_;
     return parent_->transform.worldMatrix().apply(localPos_);
 }
 
 void Transform::setPosition(Vec3 world) {
+    moved(false);
     if (!parent_) {
         localPos_ = world;
         return;
@@ -164,7 +163,10 @@ float Transform::rotation() const {
     return r;
 }
 
-void Transform::setRotation(float worldDegrees) { rotZ_ = worldDegrees - (parent_ ? parent_->transform.rotation() : 0.0f); }
+void Transform::setRotation(float worldDegrees) {
+    rotZ_ = worldDegrees - (parent_ ? parent_->transform.rotation() : 0.0f);
+    moved(true);
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = scale_;
@@ -187,6 +189,7 @@ void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
         }
     }
     const Affine2 world = worldMatrix();
+    moved(true);
     if (parent_) {
         auto& sib = parent_->transform.children_;
         sib.erase(std::remove(sib.begin(), sib.end(), owner_), sib.end());

@@ -35,8 +35,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
 };
-SlotTable& objectSlots();
-SlotTable& componentSlots();
+// Constant-initialised, so they outlive every static that holds a handle slot.
+constinit inline SlotTable objectSlotTable;
+constinit inline SlotTable componentSlotTable;
+inline SlotTable& objectSlots() { return objectSlotTable; }
+inline SlotTable& componentSlots() { return componentSlotTable; }
 
 /// What a call through a stale handle (one whose object was removed) does. Abort (the default
 /// of debug builds): stop at the call with the handle's type and the call, so the fault shows
@@ -87,18 +90,30 @@ struct Affine2 {
 class Transform {
 public:
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        moved(false);
+    }
     Vec3 localEulerAngles() const { return {0, 0, rotZ_}; }
     float localRotation() const { return rotZ_; }
-    void setLocalRotation(float degrees) { rotZ_ = degrees; }
+    void setLocalRotation(float degrees) {
+        rotZ_ = degrees;
+        moved(true);
+    }
     Vec3 localScale() const { return scale_; }
-    void setLocalScale(Vec3 s) { scale_ = s; }
+    void setLocalScale(Vec3 s) {
+        scale_ = s;
+        moved(true);
+    }
 
     Vec3 position() const;  // world position
     void setPosition(Vec3 world);
     float rotation() const;  // world rotation in degrees
     void setRotation(float worldDegrees);
-    void rotate(float degrees) { rotZ_ += degrees; }
+    void rotate(float degrees) {
+        rotZ_ += degrees;
+        moved(true);
+    }
     Vec3 lossyScale() const;
     void translate(Vec3 d) { setPosition(position() + d); }
 
@@ -114,15 +129,32 @@ public:
     size_t childCount() const { return children_.size(); }
     GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
 
+    /// Change stamps, so that work kept per transform (collider shapes) is redone only after a
+    /// change. Every change takes a new number from one rising counter: the largest stamp along
+    /// the chain to the top rises whenever this transform or any ancestor changes.
+    uint64_t changeStamp() const { return stamp_; }
+    /// Stamp of the last change of rotation, scale or parent (position alone leaves it).
+    uint64_t basisStamp() const { return basisStamp_; }
+    /// The largest change stamp of this transform and its ancestors.
+    uint64_t worldChangeStamp() const;
+
 private:
     friend class GameObject;
     friend class Engine;
-    GameObject* owner_ = nullptr;
+    static inline uint64_t clock_ = 0;
+    void moved(bool basis) {
+        stamp_ = ++clock_;
+        if (basis) basisStamp_ = stamp_;
+    }
+    // What the physics step reads of every collider's transform comes first, in one cache line.
+    uint64_t stamp_ = 0;
+    uint64_t basisStamp_ = 0;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
     Vec3 localPos_{};
     float rotZ_ = 0.0f;
     Vec3 scale_{1, 1, 1};
+    GameObject* owner_ = nullptr;
+    std::vector<GameObject*> children_;
 };
 
 /// A named thing in the scene: tag, layer, active flag, transform, children and components.
@@ -147,6 +179,8 @@ public:
     Transform transform;
 
     ObjectRef ref() const { return ObjectRef(slot_, detail::objectSlots().generation(slot_)); }
+    /// Index of this object's handle slot: unique among live objects.
+    uint32_t handleIndex() const { return slot_; }
     Engine& engine() const { return *engine_; }
     /// True once destroy() was asked for; the object goes at the end of the frame.
     bool destroying() const { return destroying_; }
@@ -188,19 +222,24 @@ public:
 private:
     friend class Engine;
     friend GameObject& detail::inertObject();
+    friend struct detail_access;
     GameObject() { transform.owner_ = this; }
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // Read every physics step and on every contact: beside the transform.
     int layer_ = 0;
     bool active_ = true;
     bool destroying_ = false;
     bool committed_ = false;  // registered in the engine's indexes
+    bool deafToEnter_ = false;  // no component handles trigger enters / exits (until one is added)
+    bool deafToExit_ = false;
     uint32_t slot_ = 0;
+    Engine* engine_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    uint32_t listPos_ = 0;  // position in the engine's object list
     uint64_t serial_ = 0;  // creation order
     uint32_t nameSlot_ = 0;  // positions in the engine's name and tag indexes
     uint32_t tagSlot_ = 0;
     bool removed_ = false;   // hooks of removal delivered; freed at once after
-    Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -1,11 +1,12 @@
-// The trigger world. Each layer has two Box2D dynamic trees (solid colliders, triggers); the
-// candidate pairs (enlarged boxes overlapping, one side a trigger, layers not ignored) are kept
-// in a flat table from step to step, so a step looks for new pairs only around colliders that
-// left their enlarged box, and tests the shapes of the kept pairs exactly.
+// The trigger world. Each layer has two broad phases (solid colliders, triggers): small movers
+// in a grid, big colliders in a Box2D dynamic tree. The candidate pairs (enlarged boxes
+// overlapping, one side a trigger, layers not ignored) are kept in a flat table from step to
+// step, so a step looks for new pairs only around colliders that left their enlarged box, and
+// tests the shapes of the kept pairs exactly (skipping two circles too far from their edge to
+// have met or parted). A collider's shape is rebuilt only when its transform or fields changed.
 #include "platform/physics.h"
 
 #include <box2d/b2_collision.h>
-#include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/detail/broad_phase.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -85,11 +87,14 @@ bool shapesMeet(const WorldShape& a, const WorldShape& b) {
 
 enum class ShapeError { None, Size, Transform };
 
-/// Computes a collider's world shape from its object's transform as it stands now.
-ShapeError computeShape(const Collider2D& col, WorldShape& out, b2AABB* aabb = nullptr) {
+/// Computes a collider's world shape from its object's transform as it stands now; `turned`
+/// gets the offset in world axes (centre minus the object's world position).
+ShapeError computeShape(const Collider2D& col, WorldShape& out, b2AABB* aabb = nullptr, Vec2* turned = nullptr) {
     const Affine2 m = col.gameObject().transform.worldMatrix();
     const Vec2 o = col.offset;
-    out.c.Set(m.a * o.x + m.c * o.y + m.tx, m.b * o.x + m.d * o.y + m.ty);
+    const Vec2 t{m.a * o.x + m.c * o.y, m.b * o.x + m.d * o.y};
+    if (turned) *turned = t;
+    out.c.Set(t.x + m.tx, t.y + m.ty);
     const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     if (ColliderAccess::isCircle(col)) {
         const auto* circle = static_cast<const CircleCollider2D*>(&col);
@@ -144,6 +149,21 @@ std::string sizeText(const Collider2D& c) {
 
 int physicsLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
+// A collider out of its enlarged box gets one grown by this many steps of its last move, up to
+// kMoverMargin units, besides the tree's own 0.1: walkers are re-inserted every few dozen steps
+// instead of every ten, for a few more candidate pairs.
+constexpr float kMoverMarginSteps = 16.0f;
+constexpr float kMoverMargin = 0.5f;
+constexpr float kFatMargin = 0.1f;  // every enlarged box is at least this much larger than the shape
+constexpr float kAheadSteps = 4.0f;
+
+b2AABB grow(const b2AABB& box, float by) {
+    b2AABB out;
+    out.lowerBound = box.lowerBound - b2Vec2(by, by);
+    out.upperBound = box.upperBound + b2Vec2(by, by);
+    return out;
+}
+
 Rigidbody2D* findBody(const GameObject& go) {
     for (const GameObject* g = &go; g; g = g->transform.parent())
         if (auto* b = g->getComponent<Rigidbody2D>()) return b;
@@ -155,14 +175,29 @@ Rigidbody2D* findBody(const GameObject& go) {
 // ---------------------------------------------------------------------------------------------
 
 struct Physics2D::Impl {
-    /// What the pair pass reads of each collider, kept apart and dense for the cache.
-    struct alignas(64) Hot {
-        WorldShape shape;
-        b2AABB fat;      // the broad phase's enlarged box around the shape
-        ObjectRef body;  // object of the attached body: colliders of one body never meet
+    /// What the pair pass reads of each collider, 36 bytes, kept apart and dense for the cache:
+    /// a circle's exact shape is here, a box's in `shapes`.
+    struct Hot {
+        b2AABB fat;         // the broad phase's enlarged box around the shape
+        b2Vec2 c{0, 0};     // centre of the shape
+        float r = 0;        // circle radius
+        uint32_t body = 0;  // handle index of the attached body's object (0: none)
         uint8_t layer = 0;
         bool trigger = false;
         bool inTree = false;
+        bool circle = true;
+    };
+    /// What a collider's shape was last built from, so that an unchanged one is not rebuilt.
+    struct Seen {
+        uint64_t stamp = ~uint64_t(0);  // world change stamp of the transform (never a real one)
+        uint64_t basis = ~uint64_t(0);  // basis stamp of a top-level object's transform
+        Vec2 offset{};
+        Vec2 size{};  // radius and 0 for a circle
+        Vec2 turnedOffset{};  // the offset turned and scaled into world axes
+        b2Vec2 half{0, 0};    // half extents of the shape's box
+        int layer = -1;
+        bool trigger = false;
+        bool fromTop = false;  // built by the top-level path (no parent)
     };
     /// An entry of a slot's pair list: the pair and the collider at its other end.
     struct Link {
@@ -172,7 +207,9 @@ struct Physics2D::Impl {
         Collider2D* collider = nullptr;  // null: free slot
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
-        int32_t proxy = -1;  // id in trees[layer][trigger], -1 while out of the broad phase
+        ObjectRef bodyObject;  // the object carrying the attached body, or empty
+        int32_t proxy = -1;  // id in phases[layer][trigger], -1 while out of the broad phase
+        Seen seen;
         bool badLogged = false;
         bool moved = false;       // its enlarged box changed: look for new pairs
         uint64_t mark = 0;        // scratch: partner of the collider looking for pairs
@@ -180,11 +217,16 @@ struct Physics2D::Impl {
     };
     /// Two colliders whose enlarged boxes overlap and that may meet; `touching` once the
     /// shapes overlap. Kept from step to step, so only moved colliders look for new ones.
+    /// Two circles far from meeting (or from parting) cannot change that before the two
+    /// have moved, between them, as far as the gap: `slack` is that gap at the last test and
+    /// `travelAt` the pair's travel then, so the test is skipped until the travel passes the gap.
     struct Pair {
         uint32_t a = 0, b = 0;    // a is the trigger side (the lower slot when both are)
         uint32_t ia = 0, ib = 0;  // positions in slots[a].pairs and slots[b].pairs
+        float slack = -1;         // negative: test at the next pass
         bool touching = false;
         bool live = false;
+        double travelAt = 0;
     };
     struct Change {
         uint32_t a, b;
@@ -195,41 +237,24 @@ struct Physics2D::Impl {
         Ref<Collider2D> a, b;
     };
 
-    /// Finds new candidate pairs of one moved collider in one tree.
-    struct CandidateQuery {
-        Impl* w;
-        const b2DynamicTree* tree;
-        uint32_t self;
-        bool QueryCallback(int32 proxyId) {
-            const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            Slot& o = w->slots[j];
-            if (j == self || o.mark == w->epoch || o.object == w->slots[self].object) return true;
-            const ObjectRef& body = w->hot[self].body;
-            if (body && body == w->hot[j].body) return true;
-            o.mark = w->epoch;
-            w->addPair(self, j);
-            return true;
-        }
-    };
-    /// Collects colliders for the point and circle queries.
-    struct ShapeQuery {
-        const Impl* w;
-        const b2DynamicTree* tree;
-        const WorldShape* probe;  // null: collect every candidate
-        std::vector<uint32_t>* out;
-        bool QueryCallback(int32 proxyId) {
-            const auto j = uint32_t(reinterpret_cast<uintptr_t>(tree->GetUserData(proxyId)));
-            if (!probe || shapesMeet(*probe, w->hot[j].shape)) out->push_back(j);
-            return true;
-        }
-    };
+    /// Takes a collider found near `self` as a candidate pair unless it is one already.
+    void consider(uint32_t self, uint32_t j) {
+        Slot& o = slots[j];
+        if (j == self || o.mark == epoch || o.object == slots[self].object) return;
+        const uint32_t body = hot[self].body;
+        if (body && body == hot[j].body) return;
+        o.mark = epoch;
+        addPair(self, j);
+    }
 
-    // Per layer, one tree of solid colliders and one of triggers: a moved solid only looks
-    // among triggers, since two solids never meet.
-    b2DynamicTree trees[32][2];
-    int treeCount[32][2] = {};
+    // Per layer, one broad phase of solid colliders and one of triggers: a moved solid only
+    // looks among triggers, since two solids never meet.
+    detail::BroadPhase phases[32][2];
     std::vector<Slot> slots;
     std::vector<Hot> hot;
+    std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
+    // How far each collider's circle has moved or grown, summed over its time in the world.
+    std::vector<double> travel;
     std::vector<uint32_t> freeSlots;
     std::vector<Pair> pairs;
     std::vector<uint32_t> freePairs;
@@ -238,69 +263,141 @@ struct Physics2D::Impl {
     std::vector<Change> changes;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Event> pending;
-    std::vector<Ref<Component>> targets;
     mutable std::vector<uint32_t> pointScratch;
     bool delivering = false;
+    // Set when a collider left the tree with pairs, or a layer, trigger flag, body or ignore
+    // rule changed: the next pair pass checks every pair's rules, not only the boxes and shapes.
+    bool rulesChanged = false;
 
     void leaveTree(uint32_t i, size_t& inTree) {
         Slot& s = slots[i];
         if (s.proxy < 0) return;
         Hot& h = hot[i];
-        trees[h.layer][h.trigger].DestroyProxy(s.proxy);
-        --treeCount[h.layer][h.trigger];
+        if (!s.pairs.empty()) rulesChanged = true;
+        phases[h.layer][h.trigger].destroy(s.proxy);
         --inTree;
         s.proxy = -1;
         h.inTree = false;
     }
 
     /// Brings one slot's shape, layer and broad-phase entry up to its transform and fields.
-    /// Its pairs are checked again by the next pair pass.
+    /// Its pairs are checked again by the next pair pass. Nothing is rebuilt for a collider
+    /// whose transform chain, fields and layer did not change; a top-level object that only
+    /// moved gets its shape shifted, without trigonometry.
     void sync(uint32_t i, size_t& inTree) {
         Slot& s = slots[i];
         Hot& h = hot[i];
         const Collider2D& c = *s.collider;
-        WorldShape ws;
+        const Transform& t = s.object->transform;
+        const bool circle = ColliderAccess::isCircle(c);
+        const Vec2 size = circle ? Vec2{static_cast<const CircleCollider2D&>(c).radius, 0.0f}
+                                 : static_cast<const BoxCollider2D&>(c).size;
+        const int layer = physicsLayer(s.object->layer());
+        Seen& seen = s.seen;
+        const bool sameFields = s.proxy >= 0 && seen.offset == c.offset && seen.size == size &&
+                                seen.layer == layer && seen.trigger == c.isTrigger;
+        const uint64_t stamp = t.worldChangeStamp();
+        if (sameFields && stamp == seen.stamp) return;
+        WorldShape& ws = shapes[i];
         b2AABB aabb;
-        const ShapeError err = computeShape(c, ws, &aabb);
-        if (err != ShapeError::None) {
-            if (!s.badLogged) {
-                s.badLogged = true;
-                if (err == ShapeError::Size)
-                    Log::error(std::string(colliderKind(c)) + " on '" + s.object->path() + "': " + sizeText(c) +
-                               " is not a finite size of 0 or more; the collider stays out of the physics world "
-                               "until it is set right");
-                else
-                    Log::error(std::string(colliderKind(c)) + " on '" + s.object->path() +
-                               "': the object's position or scale is not finite; the collider stays out of the "
-                               "physics world until it is");
+        if (sameFields && seen.fromTop && !t.parent() && t.basisStamp() == seen.basis) {
+            // Moved only: the same shape at the new place (the sums of the full path, in its order).
+            const Vec3 p = t.localPosition();
+            const b2Vec2 centre(seen.turnedOffset.x + p.x, seen.turnedOffset.y + p.y);
+            if (!finite(centre.x) || !finite(centre.y)) {
+                badTransform(i, inTree);
+                return;
             }
-            leaveTree(i, inTree);
-            return;
+            ws.c = centre;
+            aabb.lowerBound = centre - seen.half;
+            aabb.upperBound = centre + seen.half;
+        } else {
+            WorldShape fresh;
+            Vec2 turned;
+            const ShapeError err = computeShape(c, fresh, &aabb, &turned);
+            if (err != ShapeError::None) {
+                if (!s.badLogged) {
+                    s.badLogged = true;
+                    if (err == ShapeError::Size)
+                        Log::error(std::string(colliderKind(c)) + " on '" + s.object->path() + "': " + sizeText(c) +
+                                   " is not a finite size of 0 or more; the collider stays out of the physics world "
+                                   "until it is set right");
+                    else
+                        logBadTransform(i);
+                }
+                leaveTree(i, inTree);
+                seen.stamp = ~uint64_t(0);
+                return;
+            }
+            ws = fresh;
+            seen.offset = c.offset;
+            seen.size = size;
+            seen.turnedOffset = turned;
+            seen.half = ws.kind == WorldShape::Circle ? b2Vec2(ws.r, ws.r) : ws.c - aabb.lowerBound;
+            seen.fromTop = !t.parent();
+            seen.basis = t.basisStamp();
         }
         s.badLogged = false;
-        const int layer = physicsLayer(s.object->layer());
+        seen.stamp = stamp;
+        seen.layer = layer;
+        seen.trigger = c.isTrigger;
         if (s.proxy >= 0 && (layer != h.layer || c.isTrigger != h.trigger)) leaveTree(i, inTree);
-        b2DynamicTree* tree;
+        const b2Vec2 was = h.c;
+        travel[i] += double((ws.c - was).Length()) + double(std::fabs(ws.r - h.r));
+        h.c = ws.c;
+        h.r = ws.r;
+        h.circle = circle;
         if (s.proxy < 0) {
             h.layer = uint8_t(layer);
             h.trigger = c.isTrigger;
-            tree = &trees[layer][h.trigger];
-            s.proxy = tree->CreateProxy(aabb, reinterpret_cast<void*>(uintptr_t(i)));
-            ++treeCount[layer][h.trigger];
+            detail::BroadPhase& phase = phases[layer][h.trigger];
+            s.proxy = phase.create(grow(aabb, kFatMargin), i);
             ++inTree;
             h.inTree = true;
             s.moved = true;
-        } else {
-            tree = &trees[layer][h.trigger];
-            if (tree->MoveProxy(s.proxy, aabb, ws.c - h.shape.c)) s.moved = true;
+            h.fat = phase.fat(s.proxy);
+        } else if (!h.fat.Contains(aabb)) {
+            // Out of its enlarged box: a mover gets a box enlarged by more than the tree's own
+            // margin, in proportion to how far it went, so that it is re-inserted (and looks for
+            // new pairs) rarely; a collider set down somewhere else gets the tree's margin only.
+            // It is also stretched by a few steps' travel ahead, as Box2D's own tree does.
+            const b2Vec2 d = ws.c - was;
+            const float extra = std::min(kMoverMargin, kMoverMarginSteps * d.Length());
+            b2AABB fat = grow(aabb, kFatMargin + (finite(extra) ? extra : 0.0f));
+            const b2Vec2 ahead = kAheadSteps * d;
+            if (finite(ahead.x) && finite(ahead.y)) {
+                (ahead.x < 0 ? fat.lowerBound.x : fat.upperBound.x) += ahead.x;
+                (ahead.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += ahead.y;
+            }
+            detail::BroadPhase& phase = phases[layer][h.trigger];
+            s.proxy = phase.move(s.proxy, fat);
+            s.moved = true;
+            h.fat = phase.fat(s.proxy);
+            for (const Link& l : s.pairs) pairs[l.pair].slack = -1;  // boxes changed: test again
         }
-        h.shape = ws;
-        h.fat = tree->GetFatAABB(s.proxy);
+    }
+
+    void logBadTransform(uint32_t i) {
+        Log::error(std::string(colliderKind(*slots[i].collider)) + " on '" + slots[i].object->path() +
+                   "': the object's position or scale is not finite; the collider stays out of the "
+                   "physics world until it is");
+    }
+
+    void badTransform(uint32_t i, size_t& inTree) {
+        if (!slots[i].badLogged) {
+            slots[i].badLogged = true;
+            logBadTransform(i);
+        }
+        leaveTree(i, inTree);
+        slots[i].seen.stamp = ~uint64_t(0);
     }
 
     void refreshBody(uint32_t i) {
         Rigidbody2D* b = findBody(*slots[i].object);
-        hot[i].body = b ? b->object() : ObjectRef();
+        slots[i].bodyObject = b ? b->object() : ObjectRef();
+        const uint32_t body = b ? b->gameObject().handleIndex() : 0;
+        if (body != hot[i].body && !slots[i].pairs.empty()) rulesChanged = true;
+        hot[i].body = body;
         slots[i].moved = true;  // colliders that no longer share a body may now meet
     }
 
@@ -324,7 +421,7 @@ struct Physics2D::Impl {
             pairs.emplace_back();
         }
         Pair& p = pairs[id];
-        p = Pair{a, b, uint32_t(slots[a].pairs.size()), uint32_t(slots[b].pairs.size()), false, true};
+        p = Pair{a, b, uint32_t(slots[a].pairs.size()), uint32_t(slots[b].pairs.size()), -1.0f, false, true, 0.0};
         slots[a].pairs.push_back({id, b});
         slots[b].pairs.push_back({id, a});
     }
@@ -348,14 +445,17 @@ struct Physics2D::Impl {
         freePairs.push_back(id);
     }
 
-    /// Rebuilds the pair table in the order of its second collider (and without holes), so
-    /// that the pair pass reads the colliders' data nearly in order.
+    /// Rebuilds the pair table without holes, each pair in the order of the collider with the
+    /// fewer pairs (a small mover rather than a big range that overlaps hundreds), so that the
+    /// pair pass reads the movers' data in order and the few big ones stay in the cache.
     void compactPairs() {
         std::vector<Pair> ordered;
         ordered.reserve(pairs.size() - freePairs.size());
         for (uint32_t i = 0; i < slots.size(); ++i)
-            for (const Link& l : slots[i].pairs)
-                if (pairs[l.pair].b == i) ordered.push_back(pairs[l.pair]);
+            for (const Link& l : slots[i].pairs) {
+                const size_t mine = slots[i].pairs.size(), theirs = slots[l.other].pairs.size();
+                if (mine < theirs || (mine == theirs && pairs[l.pair].b == i)) ordered.push_back(pairs[l.pair]);
+            }
         for (Slot& s : slots) s.pairs.clear();
         pairs.swap(ordered);
         freePairs.clear();
@@ -382,28 +482,39 @@ struct Physics2D::Impl {
     bool passes(const GameObject* go) const { return go && go->live() && !go->destroying() && go->activeInHierarchy(); }
 
     /// Hands one side of a contact event to every component of the collider's object and of
-    /// its body's object, over a snapshot of handles so that callbacks may change anything.
+    /// its body's object that handles it. Components added by the callbacks hear the next event;
+    /// the object's component list only grows, so an index walk over it stays valid.
     void deliverSide(bool enter, const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
         Collider2D* me = self.get();
         if (!me) return;
         ObjectRef objs[2] = {me->object(), {}};
-        if (Rigidbody2D* body = me->attachedRigidbody()) {
-            if (body->object() != objs[0]) objs[1] = body->object();
-        }
+        ObjectRef body;
+        if (me->slot_ >= 0 && size_t(me->slot_) < slots.size() && slots[size_t(me->slot_)].collider == me)
+            body = slots[size_t(me->slot_)].bodyObject;  // kept up to date while it is in the world
+        else if (Rigidbody2D* b = me->attachedRigidbody())
+            body = b->object();
+        if (body != objs[0]) objs[1] = body;
         for (const ObjectRef& target : objs) {
             GameObject* go = target.get();
-            if (!passes(go)) continue;
-            targets.clear();
-            for (const auto& comp : go->components()) targets.push_back(Ref<Component>(comp.get()));
-            for (const Ref<Component>& rc : targets) {
-                Component* comp = rc.get();
+            if (!passes(go) || detail_access::deafToTrigger(*go, enter)) continue;
+            const size_t n = go->components().size();
+            bool heard = false, complete = true;
+            for (size_t k = 0; k < n; ++k) {
+                Component* comp = go->components()[k].get();
+                if (!detail_access::hearsTrigger(*comp, enter)) continue;
                 Collider2D* o = other.get();
-                if (!comp || !o || !passes(target.get())) continue;
+                if (!o) return;
                 if (enter)
                     detail_access::triggerEnter(*comp, *o);
                 else
                     detail_access::triggerExit(*comp, *o);
+                if (!passes(target.get())) {
+                    complete = false;
+                    break;
+                }
+                heard = heard || detail_access::hearsTrigger(*comp, enter);
             }
+            if (complete && !heard && n == go->components().size()) detail_access::deafToTrigger(*go, enter) = true;
         }
     }
 };
@@ -459,6 +570,7 @@ void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
     if (ignore) {
         ignore_[a] |= 1u << b;
         ignore_[b] |= 1u << a;
+        impl_->rulesChanged = true;
     } else {
         ignore_[a] &= ~(1u << b);
         ignore_[b] &= ~(1u << a);
@@ -485,12 +597,15 @@ void Physics2D::add(Collider2D& c) {
         i = uint32_t(w.slots.size());
         w.slots.emplace_back();
         w.hot.emplace_back();
+        w.shapes.emplace_back();
+        w.travel.emplace_back();
     }
     Impl::Slot& s = w.slots[i];
     s.collider = &c;
     s.object = &c.gameObject();
     s.ref = Ref<Collider2D>(&c);
     s.proxy = -1;
+    s.seen = {};
     s.badLogged = false;
     s.pairs.clear();
     w.hot[i] = Impl::Hot{};
@@ -509,6 +624,7 @@ void Physics2D::forget(Collider2D& c, bool report) {
     s.collider = nullptr;
     s.object = nullptr;
     s.ref = {};
+    s.bodyObject = {};
     s.moved = false;
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
@@ -566,8 +682,20 @@ void Physics2D::deliverPending() {
 
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
-    for (uint32_t i = 0; i < w.slots.size(); ++i)
+    const auto n = uint32_t(w.slots.size());
+    constexpr uint32_t kAhead = 8;  // colliders and objects are scattered: ask for them early
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && w.slots[i + kAhead].collider) {
+            const Impl::Slot& next = w.slots[i + kAhead];
+            const char* c = reinterpret_cast<const char*>(next.collider);
+            const char* o = reinterpret_cast<const char*>(next.object);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+            __builtin_prefetch(o);
+            __builtin_prefetch(o + 64);
+        }
         if (w.slots[i].collider) w.sync(i, inTree_);
+    }
 }
 
 void Physics2D::physicsStep(Engine& engine) {
@@ -617,9 +745,8 @@ void Physics2D::physicsStep(Engine& engine) {
         for (int layer = 0; layer < 32; ++layer) {
             if ((ignore_[h.layer] >> layer) & 1u) continue;
             for (int kind = h.trigger ? 0 : 1; kind < 2; ++kind) {
-                if (w.treeCount[layer][kind] == 0) continue;
-                Impl::CandidateQuery q{&w, &w.trees[layer][kind], i};
-                w.trees[layer][kind].Query(&q, box);
+                if (w.phases[layer][kind].count() == 0) continue;
+                w.phases[layer][kind].query(box, [&w, i](uint32_t j) { w.consider(i, j); });
             }
         }
     }
@@ -629,22 +756,44 @@ void Physics2D::physicsStep(Engine& engine) {
         w.compactPairs();
     }
 
-    // Every candidate pair: still a candidate, and do the shapes overlap?
+    // Every candidate pair: still a candidate, and do the shapes overlap? The rules (both in the
+    // tree, a trigger among them, layers not ignored, not one body) change only by the events
+    // that set rulesChanged; a pair whose shapes meet has overlapping boxes too.
     w.changes.clear();
+    const bool checkRules = w.rulesChanged;
+    w.rulesChanged = false;
     for (uint32_t id = 0; id < w.pairs.size(); ++id) {
         Impl::Pair& p = w.pairs[id];
         if (!p.live) continue;
+        const double travel = w.travel[p.a] + w.travel[p.b];
+        if (!checkRules && travel - p.travelAt < double(p.slack)) continue;  // cannot have changed
         const Impl::Hot& a = w.hot[p.a];
         const Impl::Hot& b = w.hot[p.b];
-        const bool candidate = a.inTree && b.inTree && (a.trigger || b.trigger) &&
-                               !((ignore_[a.layer] >> b.layer) & 1u) && b2TestOverlap(a.fat, b.fat) &&
-                               !(a.body && a.body == b.body);
-        if (!candidate) {
+        if (checkRules && !(a.inTree && b.inTree && (a.trigger || b.trigger) &&
+                            !((ignore_[a.layer] >> b.layer) & 1u) && !(a.body && a.body == b.body))) {
             if (p.touching) w.changes.push_back({p.a, p.b, false});
             w.dropPair(id);
             continue;
         }
-        const bool touching = shapesMeet(a.shape, b.shape);
+        bool touching;
+        p.travelAt = travel;
+        p.slack = -1;
+        if (a.circle && b.circle) {
+            const float rr = a.r + b.r;
+            const float d2 = (b.c - a.c).LengthSquared();
+            touching = d2 <= rr * rr;
+            // The gap, less far more than the rounding of the test, so that a skipped test
+            // would have given the same answer.
+            const float d = std::sqrt(d2);
+            p.slack = std::fabs(d - rr) - (1e-4f * (d + rr) + 1e-6f);
+        } else {
+            touching = shapesMeet(w.shapes[p.a], w.shapes[p.b]);
+        }
+        if (!touching && !b2TestOverlap(a.fat, b.fat)) {
+            if (p.touching) w.changes.push_back({p.a, p.b, false});
+            w.dropPair(id);
+            continue;
+        }
         if (touching != p.touching) {
             p.touching = touching;
             w.changes.push_back({p.a, p.b, touching});
@@ -676,6 +825,8 @@ void Physics2D::sceneUnloading(Engine&) {
     }
     w.slots.clear();
     w.hot.clear();
+    w.shapes.clear();
+    w.travel.clear();
     w.freeSlots.clear();
     w.pairs.clear();
     w.freePairs.clear();
@@ -683,9 +834,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
-            w.trees[l][k].~b2DynamicTree();
-            new (&w.trees[l][k]) b2DynamicTree();
-            w.treeCount[l][k] = 0;
+            w.phases[l][k].clear();
         }
     }
     inTree_ = 0;
@@ -719,9 +868,8 @@ void Physics2D::overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const
     box.upperBound = box.lowerBound;
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
-            if (w.treeCount[l][k] == 0) continue;
-            Impl::ShapeQuery q{&w, &w.trees[l][k], nullptr, &found};
-            w.trees[l][k].Query(&q, box);
+            if (w.phases[l][k].count() == 0) continue;
+            w.phases[l][k].query(box, [&found](uint32_t j) { found.push_back(j); });
         }
     }
     for (uint32_t j : found) {
@@ -744,9 +892,10 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     std::vector<uint32_t> found;
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
-            if (w.treeCount[l][k] == 0) continue;
-            Impl::ShapeQuery q{&w, &w.trees[l][k], &probe, &found};
-            w.trees[l][k].Query(&q, box);
+            if (w.phases[l][k].count() == 0) continue;
+            w.phases[l][k].query(box, [&](uint32_t j) {
+                if (shapesMeet(probe, w.shapes[j])) found.push_back(j);
+            });
         }
     }
     for (uint32_t j : found) out.push_back(w.slots[j].collider);

@@ -92,7 +92,7 @@ public:
     Vec2 velocity() const { return velocity_; }
     /// Refuses a non-finite velocity with a log line (the old velocity stays).
     void setVelocity(Vec2 v);
-    bool isKinematic() const { return bodyType != "Dynamic"; }
+    bool isKinematic() const { return bodyType.size() != 7 || bodyType != "Dynamic"; }  // size first: asked every step
     void setKinematic(bool kinematic) { bodyType = kinematic ? "Kinematic" : "Dynamic"; }
 
 private:
@@ -105,7 +105,8 @@ private:
     bool badLogged_ = false;
 };
 
-/// The trigger world: a broad phase per layer (Box2D's dynamic tree), exact shape tests, the
+/// The trigger world: a broad phase per layer (a grid for small movers, Box2D's dynamic tree for
+/// big colliders), exact shape tests, the
 /// contacts of the last step and the layer ignore matrix. Install one per engine.
 class Physics2D final : public System {
 public:

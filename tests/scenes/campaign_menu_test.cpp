@@ -1,0 +1,101 @@
+// The campaign across restarts: a level won in one run of the program shows on the main menu of
+// the next run with the same per-user folder (its stars, the next level opened), and the menu's
+// level cards open their levels or, while locked, say what opens them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/support/runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using support::componentOf;
+using support::objectAt;
+
+class CampaignMenu : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    json run(const std::string& scene, int frames, const std::string& extra = "") {
+        const fs::path dump = dir / "dump.json";
+        EXPECT_EQ(support::runScene(scene, frames, dump, pref, extra), 0);
+        return json::parse(support::readText(dump));
+    }
+    /// A menu script that taps the world point (x, y) at frame 10.
+    std::string tap(float x, float y) {
+        const fs::path script = dir / "tap.jsonl";
+        std::ofstream(script) << "{\"frame\": 10, \"pointer\": \"move\", \"world\": [" << x << ", " << y << "]}\n"
+                              << "{\"frame\": 12, \"pointer\": \"down\"}\n{\"frame\": 15, \"pointer\": \"up\"}\n";
+        return "--input \"" + script.string() + "\"";
+    }
+    static std::string starLooks(const json& menu, const std::string& card) {
+        std::string looks;
+        for (int i = 1; i <= 3; ++i)
+            looks += (*componentOf(menu, card + "/star" + std::to_string(i), "SpriteRenderer"))["sprite"] == "ui/star.svg"
+                         ? '*'
+                         : '.';
+        return looks;
+    }
+    const fs::path dir = fs::temp_directory_path() / ("gw-campaign-menu-" + std::to_string(::getpid()));
+    const fs::path pref = dir / "pref";
+};
+
+TEST_F(CampaignMenu, AWinShowsOnTheMenuOfTheNextRun) {
+    const json fresh = run("MainMenu", 5);
+    EXPECT_EQ((*componentOf(fresh, "Level1", "Level_Card"))["unlocked"], true);
+    EXPECT_EQ((*componentOf(fresh, "Level2", "Level_Card"))["unlocked"], false);
+    EXPECT_EQ((*componentOf(fresh, "Level3", "Level_Card"))["unlocked"], false);
+    EXPECT_EQ(starLooks(fresh, "Level1"), "...");
+    EXPECT_EQ((*objectAt(fresh, "Level2/lock"))["active"], true);
+    EXPECT_EQ((*componentOf(fresh, "Level2", "SpriteRenderer"))["color"][3], 0.5);
+
+    const json won = run("Example_Scene", 5100, "--input \"" + support::scriptPath("example_scene_won.jsonl") + "\"");
+    ASSERT_EQ((*componentOf(won, "UI_Exit", "Level_Stars"))["earned"], 2);
+
+    // A new run of the program with the same per-user folder.
+    for (const char* menu : {"MainMenu", "MainMenuPhone"}) {
+        SCOPED_TRACE(menu);
+        const json next = run(menu, 5, std::string(menu) == "MainMenuPhone" ? "--platform android" : "");
+        const json& one = *componentOf(next, "Level1", "Level_Card");
+        const json& two = *componentOf(next, "Level2", "Level_Card");
+        EXPECT_EQ(one["best"], 2);
+        EXPECT_EQ(starLooks(next, "Level1"), "**.");
+        EXPECT_EQ(two["unlocked"], true);
+        EXPECT_EQ(two["best"], 0);
+        EXPECT_EQ(starLooks(next, "Level2"), "...");
+        EXPECT_EQ((*objectAt(next, "Level2/lock"))["active"], false);
+        EXPECT_EQ((*componentOf(next, "Level2", "SpriteRenderer"))["color"][3], 1.0);
+        EXPECT_EQ((*componentOf(next, "Level3", "Level_Card"))["unlocked"], false);
+        EXPECT_EQ((*objectAt(next, "Level3/lock"))["active"], true);
+        EXPECT_TRUE(support::errorLines(next).empty());
+    }
+}
+
+TEST_F(CampaignMenu, CardsOpenTheirLevelsOrSayWhatOpensThem) {
+    fs::create_directories(pref);
+    std::ofstream(pref / "settings.json") << R"({"Progress.Level1.Stars": 3, "Progress.Level2.Unlocked": true})";
+
+    // The second card, open: the fade starts 0.5 s after the tap, the level 2 s later.
+    json menu = run("MainMenu", 160, tap(0.0f, -0.2f));
+    EXPECT_EQ(menu["scene"], "Example_Scene2");
+    menu = run("MainMenu", 135, tap(0.0f, -0.2f));
+    EXPECT_EQ(menu["scene"], "MainMenu") << "the level opened before the fade was over";
+
+    // The third card, locked: nothing opens and the menu says which level to win.
+    menu = run("MainMenu", 200, tap(3.2f, -0.2f));
+    EXPECT_EQ(menu["scene"], "MainMenu");
+    EXPECT_EQ(support::textAt(menu, "LevelHint"), "Win level 2 to open level 3");
+
+    // Start keeps its way into the first level whatever the progress.
+    menu = run("MainMenu", 160, tap(0.0f, -2.3f));
+    EXPECT_EQ(menu["scene"], "Example_Scene");
+}
+
+}  // namespace
