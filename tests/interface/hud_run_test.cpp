@@ -186,6 +186,46 @@ TEST_F(HudRun, NextWaveStartsTheWavesThenCallsTheNextEarlyForABonus) {
     EXPECT_EQ(text(unused, "HUD/Waves"), "4/5");
 }
 
+TEST_F(HudRun, OnAPhoneTheFirstTapOnNextWaveShowsThePreviewAndTheSecondCalls) {
+    // Taps: the pointer lands and presses in the same frame, with no hover before.
+    const std::vector<json> first = {pointer(5, "down", -8.9, 2.4), pointer(7, "up", -8.9, 2.4)};
+    const json once = run("Phone_Example_Scene", 9, first, "--platform android");
+    EXPECT_TRUE(find(once, "HUD/pressSpace"));  // not started yet
+    EXPECT_EQ((*find(once, "LevelHUD/NextWave/Preview"))["active"], true);
+    EXPECT_EQ(text(once, "LevelHUD/NextWave/Preview/text"), "Next wave: 6 Raider");
+
+    std::vector<json> twice = first;
+    twice.push_back(pointer(10, "down", -8.9, 2.4));
+    twice.push_back(pointer(12, "up", -8.9, 2.4));
+    const json started = run("Phone_Example_Scene", 14, twice, "--platform android");
+    EXPECT_FALSE(find(started, "HUD/pressSpace"));
+}
+
+TEST_F(HudRun, PauseMenuRestartsTheLevelOrLeavesForTheMenu) {
+    // Money spent on a tower, then P and Restart: the level starts afresh, unpaused.
+    std::vector<json> lines = {pointer(5, "move", 1.3, 0.3),
+                               pointer(7, "down", 1.3, 0.3),
+                               pointer(10, "up", 1.3, 0.3),
+                               pointer(15, "move", 2.18, 0.65),
+                               pointer(17, "down", 2.18, 0.65),
+                               pointer(20, "up", 2.18, 0.65),
+                               key(40, "P", "down"),
+                               key(41, "P", "up"),
+                               pointer(45, "move", 0, -0.95),
+                               pointer(47, "down", 0, -0.95),
+                               pointer(48, "up", 0, -0.95)};
+    const json restarted = run("Example_Scene", 60, lines);
+    EXPECT_EQ(restarted["scene"], "Example_Scene");
+    EXPECT_EQ(text(restarted, "HUD/Money"), "240");
+    EXPECT_TRUE(find(restarted, "HUD/pressSpace"));
+    EXPECT_EQ((*component(find(restarted, "LevelHUD/PauseMenu"), "Canvas"))["enabled"], false);
+
+    lines.resize(lines.size() - 3);
+    for (json l : {pointer(45, "move", 0, -1.85), pointer(47, "down", 0, -1.85), pointer(48, "up", 0, -1.85)})
+        lines.push_back(l);
+    EXPECT_EQ(run("Example_Scene", 60, lines)["scene"], "MainMenu");
+}
+
 TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
     // The site at (1.3, 0.2) opened, the pointer on the mage tower's build button, then off it.
     const std::vector<json> lines = {pointer(5, "move", 1.3, 0.3), pointer(7, "down", 1.3, 0.3),

@@ -1,0 +1,107 @@
+// The audio seam without a device: the sound table, play counts, the player's volumes.
+#include "platform/audio.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dump.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "support/test_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Audio, CountsEveryPlayOfAKnownEffectAndLogsAnUnknownOnce) {
+    support::TestScene scene;
+    gw::Engine& e = scene.engine();
+    auto& audio = e.addSystem<gw::Audio>(e, false);
+    EXPECT_FALSE(audio.deviceOpen());
+    gw::Log::clear();
+    gw::playSound(e, "hit");
+    gw::playSound(e, "hit");
+    audio.setMuted(true);
+    gw::playSound(e, "coin");  // muted: still counted
+    gw::playSound(e, "no_such_sound");
+    gw::playSound(e, "no_such_sound");
+    EXPECT_EQ(audio.playCounts().at("hit"), 2);
+    EXPECT_EQ(audio.playCounts().at("coin"), 1);
+    EXPECT_EQ(audio.playCounts().count("no_such_sound"), 0u);
+    long unknown = 0;
+    for (const gw::LogLine& l : gw::Log::lines()) unknown += l.text.find("no_such_sound") != std::string::npos;
+    EXPECT_EQ(unknown, 1);
+    EXPECT_EQ(gw::dumpScene(e)["sounds"], (nlohmann::json{{"coin", 1}, {"hit", 2}}));
+}
+
+TEST(Audio, EveryEffectAndTrackOfTheTableHasItsFile) {
+    std::ifstream in(std::string(GW_TEST_DATA_DIR) + "/audio/sounds.json");
+    const nlohmann::json table = nlohmann::json::parse(in);
+    support::TestScene scene;
+    auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), false);
+    for (const char* section : {"effects", "music"})
+        for (auto it = table[section].begin(); it != table[section].end(); ++it) {
+            SCOPED_TRACE(it.key());
+            EXPECT_TRUE(fs::is_regular_file(std::string(GW_TEST_DATA_DIR) + "/" + it->at("file").get<std::string>()));
+            EXPECT_TRUE(std::string(section) == "effects" ? audio.hasEffect(it.key()) : audio.hasMusic(it.key()));
+        }
+    for (const char* effect :
+         {"arrow_shot", "bolt_cast", "hit", "enemy_death", "coin", "build_started", "tower_finished", "sell",
+          "upgrade_bought", "life_lost", "wave_horn", "rune_cast", "knight_strike", "victory", "defeat", "button"})
+        EXPECT_TRUE(audio.hasEffect(effect)) << effect;
+}
+
+TEST(Audio, BadTableEntriesAreRefusedWithTheirName) {
+    const fs::path dir = fs::temp_directory_path() / ("gw-audio-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "audio");
+    std::ofstream(dir / "build.json") << R"({"scenes": []})";
+    std::ofstream(dir / "audio/sounds.json")
+        << R"({"effects": {"loud": {"file": "audio/a.wav", "volume": 3}, "nofile": {"volume": 0.5},
+                           "ok": {"file": "audio/ok.wav"}}})";
+    {
+        support::TestScene scene(dir.string());
+        gw::Log::clear();
+        auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), false);
+        EXPECT_TRUE(gw::Log::contains("effects/loud: \"volume\" must be a number from 0 to 1"));
+        EXPECT_TRUE(gw::Log::contains("effects/nofile: needs"));
+        EXPECT_FALSE(audio.hasEffect("loud"));
+        EXPECT_TRUE(audio.hasEffect("ok"));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Audio, VolumesComeFromTheStoredSettingsAndAreClamped) {
+    support::TestScene scene;
+    gw::Engine& e = scene.engine();
+    e.settings().setFloat(gw::Audio::kMusicVolumeKey, 0.25f);
+    e.settings().setFloat(gw::Audio::kEffectsVolumeKey, 7.0f);
+    e.settings().setBool(gw::Audio::kMutedKey, true);
+    auto& audio = e.addSystem<gw::Audio>(e, false);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
+    EXPECT_TRUE(audio.muted());
+    audio.setMusicVolume(-1.0f);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.0f);
+    audio.setMuted(false);
+    ASSERT_TRUE(audio.saveSettings());
+    EXPECT_FLOAT_EQ(e.settings().getFloat(gw::Audio::kMusicVolumeKey, 1.0f), 0.0f);
+    EXPECT_FALSE(e.settings().getBool(gw::Audio::kMutedKey, true));
+}
+
+TEST(Audio, AMusicComponentAsksForItsTrackOnce) {
+    support::TestScene scene;
+    auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), false);
+    gw::ObjectRef o = scene.spawn("music");
+    scene.add<gw::Music>(o).track = "menu";
+    scene.step();
+    EXPECT_EQ(audio.music(), "menu");
+    audio.playMusic("menu");  // the same again keeps it
+    EXPECT_EQ(audio.music(), "menu");
+    audio.stopMusic();
+    EXPECT_EQ(audio.music(), "");
+}
+
+}  // namespace
