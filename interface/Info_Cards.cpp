@@ -98,9 +98,10 @@ void Info_Cards::Start() {
 }
 
 void Info_Cards::Update() {
-    // A hovered card goes when the pointer left its button without an exit (the button went away).
-    if (!infoMode && shown_ && !hoveredThisFrame_) hide();
-    if (infoMode && !shown_.get() && card && card->activeSelf()) hide();
+    // A card goes with its button (bought, or its interface closed), and a hovered one as soon as
+    // the pointer is no longer over its button, exit or not.
+    const bool up = (card && card->activeSelf()) || (range && range->activeSelf());
+    if (up && (!shown_ || (!infoMode && !hoveredThisFrame_))) hide();
     hoveredThisFrame_ = false;
     if (toggle)
         if (auto* s = toggle->getComponent<gw::SpriteRenderer>())

@@ -13,8 +13,15 @@ void Pause_Menu::Start() { show(false); }
 
 void Pause_Menu::Update() {
     if (input().getKeyDown("P")) Toggle();
+    auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>();
+    // Escape steps back: out of the settings, then out of the pause.
+    if (time().paused && input().getKeyDown("Escape")) {
+        if (panel && panel->isOpen())
+            panel->Close();
+        else
+            Resume();
+    }
     // The settings panel hides the menu while it is open; the menu comes back when it closes.
-    const auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>();
     show(time().paused && !(panel && panel->isOpen()));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -16,6 +17,11 @@ std::string percent(float v) { return std::to_string(int(std::lround(v * 100.0f)
 void Settings_Panel::Start() {
     refresh();
     Close();
+}
+
+void Settings_Panel::Update() {
+    // In a menu Escape closes the panel; in a paused level the pause menu decides.
+    if (!time().paused && isOpen() && input().getKeyDown("Escape")) Close();
 }
 
 void Settings_Panel::Open() {

@@ -6,7 +6,7 @@ namespace Quorlin {
 
 /// The sound settings: music volume, effects volume and mute, shown on this object's canvas
 /// (from a menu's Settings button or the pause menu). Every change is heard at once and
-/// stored in the per-user settings. Sits on an object that runs while paused.
+/// stored in the per-user settings. Sits on an object that runs while paused. Escape closes it.
 class Settings_Panel final : public gw::Component {
 public:
     float step = 0.1f;               // one press of - or + moves a volume this much
@@ -25,6 +25,7 @@ public:
 
 private:
     void Start() override;
+    void Update() override;
     void changed();
     void refresh();
 };

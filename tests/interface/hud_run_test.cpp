@@ -226,6 +226,24 @@ TEST_F(HudRun, PauseMenuRestartsTheLevelOrLeavesForTheMenu) {
     EXPECT_EQ(run("Example_Scene", 60, lines)["scene"], "MainMenu");
 }
 
+TEST_F(HudRun, EscapeStepsBackOutOfTheSettingsThenOutOfThePause) {
+    const std::vector<json> lines = {
+        key(10, "P", "down"),          key(11, "P", "up"),          pointer(14, "move", 0, -0.05),
+        pointer(15, "down", 0, -0.05), pointer(16, "up", 0, -0.05), key(20, "Escape", "down"),
+        key(21, "Escape", "up"),       key(30, "Escape", "down"),   key(31, "Escape", "up")};
+    auto canvas = [](const json& d, const char* path) { return (*component(find(d, path), "Canvas"))["enabled"]; };
+    const json settings = run("Example_Scene", 18, lines);
+    EXPECT_EQ(canvas(settings, "LevelHUD/SettingsPanel"), true);
+    EXPECT_EQ(canvas(settings, "LevelHUD/PauseMenu"), false);
+    const json menu = run("Example_Scene", 25, lines);
+    EXPECT_EQ(canvas(menu, "LevelHUD/SettingsPanel"), false);
+    EXPECT_EQ(canvas(menu, "LevelHUD/PauseMenu"), true);
+    EXPECT_EQ(menu["time"], settings["time"]);  // still paused
+    const json resumed = run("Example_Scene", 35, lines);
+    EXPECT_EQ(canvas(resumed, "LevelHUD/PauseMenu"), false);
+    EXPECT_GT(resumed["time"].get<double>(), menu["time"].get<double>());
+}
+
 TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
     // The site at (1.3, 0.2) opened, the pointer on the mage tower's build button, then off it.
     const std::vector<json> lines = {pointer(5, "move", 1.3, 0.3), pointer(7, "down", 1.3, 0.3),
@@ -254,6 +272,20 @@ TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
     const json off = run("Example_Scene", 32, lines);
     EXPECT_EQ((*find(off, "LevelHUD/Cards/Card"))["active"], false);
     EXPECT_EQ((*find(off, "LevelHUD/Cards/Range"))["active"], false);
+}
+
+TEST_F(HudRun, UpgradeCardShowsTheTowerBeforeAndAfterAndGoesWithTheBoughtButton) {
+    // The tower run: at frame 1520 the pointer rests on the archer tower's "Accuracy", bought at 1525.
+    const std::string script = std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/example_scene_towers.jsonl";
+    const json on = runFile("Example_Scene", 1521, script);
+    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/title"), "Sure aim");
+    // Damage_ of the tower now (1) and after (one more), the price, the tower's own range.
+    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/body"), "Price 70\nDamage 1 -> 2, surer aim\nRange 2.3");
+    EXPECT_NEAR((*find(on, "LevelHUD/Cards/Range"))["position"][0].get<double>(),
+                (*find(on, "AT0"))["position"][0].get<double>(), 1e-5);
+    const json bought = runFile("Example_Scene", 1530, script);
+    EXPECT_EQ((*find(bought, "LevelHUD/Cards/Card"))["active"], false);
+    EXPECT_EQ((*find(bought, "LevelHUD/Cards/Range"))["active"], false);
 }
 
 TEST_F(HudRun, WithTheIToggleATapShowsTheCardAndBuysNothing) {

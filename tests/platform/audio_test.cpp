@@ -1,9 +1,11 @@
-// The audio seam without a device: the sound table, play counts, the player's volumes.
+// The audio seam: the sound table, play counts, the player's volumes, and every file played on a
+// dummy device.
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +104,29 @@ TEST(Audio, AMusicComponentAsksForItsTrackOnce) {
     EXPECT_EQ(audio.music(), "menu");
     audio.stopMusic();
     EXPECT_EQ(audio.music(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Audio, OnADeviceEveryFileDecodesAndPlays) {
+    // The dummy driver is a device that plays into nothing; a machine without it plays silently.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    support::TestScene scene;
+    gw::Log::clear();
+    auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), true);
+    if (!audio.deviceOpen()) {
+        EXPECT_TRUE(gw::Log::contains("no audio device"));
+        GTEST_SKIP() << "no audio driver here";
+    }
+    std::ifstream in(std::string(GW_TEST_DATA_DIR) + "/audio/sounds.json");
+    const nlohmann::json table = nlohmann::json::parse(in);
+    for (auto it = table["effects"].begin(); it != table["effects"].end(); ++it) audio.play(it.key());
+    for (auto it = table["music"].begin(); it != table["music"].end(); ++it) audio.playMusic(it.key());
+    audio.setMuted(true);
+    audio.setMuted(false);
+    for (const gw::LogLine& l : gw::Log::lines()) EXPECT_NE(l.level, gw::LogLevel::Error) << l.text;
 }
 
 }  // namespace
