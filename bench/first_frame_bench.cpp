@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -29,6 +30,11 @@ struct Game {
     gw::Renderer* renderer = nullptr;
 };
 
+/// Trees older than the worker pool rasterise on one core, whatever is asked.
+template <class Options> void setThreads(Options& opt, int threads) {
+    if constexpr (requires { opt.rasterThreads; }) opt.rasterThreads = threads;
+}
+
 /// The engine as the runner builds it for `--offscreen WxH`.
 Game startGame(const std::filesystem::path& pref, int w, int h, int threads) {
     gw::EngineConfig cfg;
@@ -42,7 +48,7 @@ Game startGame(const std::filesystem::path& pref, int w, int h, int threads) {
     opt.mode = gw::RenderOptions::Mode::Offscreen;
     opt.width = w;
     opt.height = h;
-    opt.rasterThreads = threads;
+    setThreads(opt, threads);
     std::string error;
     auto r = gw::Renderer::create(*g.engine, opt, error);
     if (!r) return g;
@@ -101,7 +107,9 @@ void wholeProcess(benchmark::State& state, int w, int h, Cache cache) {
 }
 
 // The main menu's start button pressed, then every frame until a second after the level came:
-// the longest one (the level's first frame is among them) is the figure.
+// the longest one (the level's first frame is among them) is the figure. Frames are paced at 60 a
+// second, as a window's are, so that work in the background gets the wall time it has in play;
+// a frame's figure is its own work, without the pause after it.
 void menuToLevelFade(benchmark::State& state, int w, int h, int threads) {
     for (auto _ : state) {
         support::TempFolder pref("gw-bench-");
@@ -126,7 +134,9 @@ void menuToLevelFade(benchmark::State& state, int w, int h, int threads) {
         for (int i = 0; i < 600 && afterLevel < 60; ++i) {
             const auto t0 = Clock::now();
             g.engine->step(dt);
-            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+            const auto t1 = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double>(t1 - t0).count());
+            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
             if (afterLevel >= 0 || g.engine->sceneName() == "Example_Scene") ++afterLevel;
         }
         if (afterLevel < 0) {

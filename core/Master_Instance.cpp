@@ -169,11 +169,14 @@ bool Master_Instance::spawnEnemy() {
 void Master_Instance::Level1() {
     if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) fade->SetBool("out", true);
     schedule("Level1Go", 2.0f);
+    engine().prepareScene(level1());  // its pictures are made while the screen fades
 }
 
-void Master_Instance::Level1Go() {
-    engine().loadScene(engine().platform() == gw::Platform::Android ? "Phone_Example_Scene" : "Example_Scene");
+const char* Master_Instance::level1() const {
+    return engine().platform() == gw::Platform::Android ? "Phone_Example_Scene" : "Example_Scene";
 }
+
+void Master_Instance::Level1Go() { engine().loadScene(level1()); }
 
 void Master_Instance::Level2() {
     engine().loadScene(engine().platform() == gw::Platform::Android ? "Phone_Example_Scene2" : "Example_Scene2");

@@ -51,6 +51,7 @@ private:
     void Start() override;
     void Update() override;
     std::optional<int> readMoney(const char* what);
+    const char* level1() const;  // the first level scene of the platform
     void changeMoney(long long delta, const char* what);
     bool spawnEnemy();
 

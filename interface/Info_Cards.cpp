@@ -87,6 +87,11 @@ void setTexts(const gw::ObjectRef& holder, const std::string& title, const std::
 
 }  // namespace
 
+std::string Info_Cards::enemyName(gw::Engine& engine, const std::string& type) {
+    const std::string name = textAt(texts(engine), "enemies", type, "name");
+    return name.empty() ? type : name;
+}
+
 Info_Cards* Info_Cards::of(gw::Engine& engine) {
     const gw::ObjectRef o = engine.find("Cards");
     return o ? o->getComponent<Info_Cards>() : nullptr;
@@ -161,7 +166,7 @@ Info_Cards::Text Info_Cards::describe(const Purchase_Button& button) const {
         });
         if (owner) {
             const gw::Vec3 p = owner->transform.position();
-            out.rangeAt = {p.x, p.y + 0.1f, p.z};  // where the site puts the tower
+            out.rangeAt = {p.x, p.y + Onclick_CP::kTowerAbove, p.z};  // where the tower will stand
         }
     } else if (owner) {
         // An upgrade: the tower's numbers now and after.

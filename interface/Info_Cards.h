@@ -23,6 +23,8 @@ public:
     gw::ObjectRef enemyCard;        // the enemy card: children "title" and "body"
     gw::ObjectRef toggle;           // the "i" button, lit while infoMode is on
 
+    /// The name a card gives an enemy kind ("enemy2" -> "Sorcerer"); the kind itself when none.
+    static std::string enemyName(gw::Engine& engine, const std::string& type);
     /// The cards of the scene, or null.
     static Info_Cards* of(gw::Engine& engine);
 

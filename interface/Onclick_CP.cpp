@@ -75,7 +75,7 @@ void Onclick_CP::Instantiate_Tower() {
     if (!parent_) return;
     const std::string kind = gameObject().name();
     const gw::Vec3 p = parent_->transform.position();
-    if (gw::ObjectRef tower = instantiate(kind + "/" + kind + "0", {p.x, p.y + 0.1f, p.z})) {
+    if (gw::ObjectRef tower = instantiate(kind + "/" + kind + "0", {p.x, p.y + kTowerAbove, p.z})) {
         tower->setName(kind + "0");
         gw::playSound(engine(), sound::TowerFinished);
     }

@@ -8,6 +8,8 @@ namespace Quorlin {
 /// 4-second progress bar over the site and then replaces the site by the tower kind + "0".
 class Onclick_CP final : public Purchase_Button {
 public:
+    static constexpr float kTowerAbove = 0.1f;  // the tower stands this much above its site's centre
+
     gw::SpritePath clicked;  // the pressed look
     gw::ObjectRef parent_;   // the construction site (set at creation)
 

@@ -683,6 +683,10 @@ void Engine::loadScene(int buildIndex) {
     loadScene(buildScenes_[size_t(buildIndex)]);
 }
 
+void Engine::prepareScene(std::string_view name) {
+    for (auto& s : systems_) s->scenePreparing(*this, name);
+}
+
 int Engine::sceneBuildIndex() const {
     for (size_t i = 0; i < buildScenes_.size(); ++i)
         if (buildScenes_[i] == sceneName_) return int(i);

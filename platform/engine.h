@@ -39,6 +39,8 @@ public:
     virtual void sceneUnloading(Engine&) {}
     /// After a new scene's objects were created (before their set-up).
     virtual void sceneLoaded(Engine&) {}
+    /// Scene `name` is coming soon (see Engine::prepareScene); nothing of it exists yet.
+    virtual void scenePreparing(Engine&, std::string_view /*name*/) {}
 };
 
 struct EngineConfig {
@@ -101,6 +103,10 @@ public:
     void loadScene(int buildIndex);
     /// Loads now, replacing the current scene; returns the error text or empty on success.
     std::string loadSceneNow(std::string_view name);
+    /// A hint that scene `name` will be loaded soon (a fade towards it has begun): the systems
+    /// may get it ready meanwhile, so that its first frame does not wait (the drawing system
+    /// rasterises its sprites). Changes nothing in the current scene; headless, it does nothing.
+    void prepareScene(std::string_view name);
     const std::string& sceneName() const { return sceneName_; }
     int sceneBuildIndex() const;
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }

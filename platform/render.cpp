@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/detail/render_caches.h"
 #include "platform/input.h"
 #include "platform/limits.h"
+#include "platform/loader.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -24,6 +26,12 @@ namespace {
 
 constexpr int kMaxRasterSide = 4096;  // largest texture a sprite is rasterised into
 constexpr uint64_t kSweepEvery = 60;  // frames between cache clean-ups
+// A new scene waiting longer than this (three frames) for its sprites shows the loading picture.
+constexpr std::chrono::milliseconds kLoadingAfter(50);
+// Textures of sprites made ahead are turned into textures a few at a time, within this much of
+// a frame; what the frame itself needs is always made.
+constexpr std::chrono::microseconds kUploadBudget(4000);
+constexpr const char* kLoadingArt = "sprites/ui/loading.svg";
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -77,9 +85,22 @@ struct Renderer::Impl {
     void makeCaches();  // for the current renderer `r`
     void drawFrame();
     void collect();
+    /// The camera's viewport in points and its world-to-screen map; false when nothing shows.
+    bool view(const Camera& cam, SDL_Rect& vp, ScreenMap& sm) const;
+    /// A sprite's screen corners and size step under `m`; false when it is not on screen.
+    bool place(const detail::SpriteArt& art, const Affine2& m, const ScreenMap& sm, const SDL_Rect& clip,
+               SDL_FPoint (&p)[4], int& step) const;
     /// Places every sprite on screen and gets the rasters the frame needs, waiting for them.
     void placeSprites(const ScreenMap& sm, const SDL_Rect& clip);
     std::vector<detail::WorkerPool::Ticket> needed;
+    /// Starts rasterising the sprites of a coming scene's unborn objects.
+    void prepare(const std::vector<GameObject*>& roots);
+
+    bool fresh = true;  // nothing of the current scene has been drawn yet
+    SDL_Texture* loadingTex = nullptr;
+    int loadingW = 0, loadingH = 0;  // its pixels
+    bool loadingTried = false;
+    void showLoading(float done);
     /// Each returns whether something reached the picture.
     bool drawSprite(const DrawItem& it, const SpriteRenderer& s);
     bool drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
@@ -189,6 +210,7 @@ void Renderer::Impl::makeCaches() {
 }
 
 Renderer::Impl::~Impl() {
+    if (loadingTex) SDL_DestroyTexture(loadingTex);
     texts.reset();  // textures go before their renderer
     sprites.reset();
     if (r) SDL_DestroyRenderer(r);
@@ -305,6 +327,9 @@ bool Renderer::resize(int width, int height) {
         // Textures belong to their renderer: the caches go with the old one.
         m.texts.reset();
         m.sprites.reset();
+        if (m.loadingTex) SDL_DestroyTexture(m.loadingTex);
+        m.loadingTex = nullptr;
+        m.loadingTried = false;
         SDL_DestroyRenderer(m.r);
         SDL_FreeSurface(m.surface);
         m.surface = s;
@@ -339,12 +364,29 @@ void Renderer::Impl::updateSize() {
     engine.setScreen({lw, lh});
 }
 
+void Renderer::sceneLoaded(Engine&) { impl_->fresh = true; }
+
+void Renderer::scenePreparing(Engine& engine, std::string_view name) {
+    std::vector<GameObject*> roots;
+    std::vector<std::string> errors;
+    // Built unborn, only to be looked at: nothing of it runs, and it is gone before returning.
+    // A scene that does not build is left for its load to report.
+    if (Loader(engine).buildScene(name, roots, errors)) impl_->prepare(roots);
+    for (GameObject* root : roots) engine.discard(root);
+}
+
+void Renderer::showLoadingPicture(float done) {
+    impl_->updateSize();
+    impl_->showLoading(done);
+}
+
 void Renderer::render(Engine& engine) {
     Impl& m = *impl_;
     if (m.window && engine.input().getKeyDown("F11")) setFullscreen(!m.isFullscreen);
     m.updateSize();
     ++m.stats.frames;
     m.drawFrame();
+    m.fresh = false;
     if (!m.opt.screenshotPath.empty() && m.opt.screenshotFrame != 0 && !m.screenshotTaken &&
         engine.frameCount() >= m.opt.screenshotFrame) {
         m.screenshotTaken = true;
@@ -399,26 +441,44 @@ Color Renderer::readPixel(int x, int y) const {
 
 // ---- one frame ----
 
+bool Renderer::Impl::view(const Camera& cam, SDL_Rect& vp, ScreenMap& sm) const {
+    const Screen& screen = engine.screen;
+    const Rect pr = cam.pixelRect(screen);
+    const int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
+    vp = {x0, y0, int(std::lround(pr.x + pr.w)) - x0, int(std::lround(pr.y + pr.h)) - y0};
+    const SDL_Rect whole{0, 0, lw, lh};
+    if (!SDL_IntersectRect(&vp, &whole, &vp)) return false;
+    // The camera's world-to-screen map, taken from the camera itself so both always agree.
+    const Vec2 o = cam.worldToScreen({0, 0, 0}, screen);
+    const Vec2 ex = cam.worldToScreen({1, 0, 0}, screen) - o;
+    const Vec2 ey = cam.worldToScreen({0, 1, 0}, screen) - o;
+    sm = {o.x, o.y, ex.x, ex.y, ey.x, ey.y};
+    return true;
+}
+
+bool Renderer::Impl::place(const detail::SpriteArt& art, const Affine2& m, const ScreenMap& sm, const SDL_Rect& clip,
+                           SDL_FPoint (&p)[4], int& step) const {
+    const float wu = art.naturalW / art.pixelsPerUnit, hu = art.naturalH / art.pixelsPerUnit;
+    const float lx0 = -art.pivot.x * wu, lx1 = lx0 + wu;
+    const float ly0 = -art.pivot.y * hu, ly1 = ly0 + hu;
+    p[0] = sm.apply(m.apply({lx0, ly1, 0}));
+    p[1] = sm.apply(m.apply({lx1, ly1, 0}));
+    p[2] = sm.apply(m.apply({lx1, ly0, 0}));
+    p[3] = sm.apply(m.apply({lx0, ly0, 0}));
+    if (!quadVisible(p, clip)) return false;
+    // Rasterised at the size it takes on screen, in pixels of the display.
+    const float factor = density * std::max(dist(p[0], p[1]) / art.naturalW, dist(p[0], p[3]) / art.naturalH);
+    if (!(factor > 0.0f)) return false;
+    step = sprites->stepFor(art, factor);
+    return true;
+}
+
 void Renderer::Impl::drawFrame() {
     Camera* cam = engine.mainCamera();
     SDL_Rect vp{};
-    bool visible = false;
-    if (cam) {
-        const Screen& screen = engine.screen;
-        const Rect pr = cam->pixelRect(screen);
-        const int x0 = int(std::lround(pr.x)), y0 = int(std::lround(pr.y));
-        vp = {x0, y0, int(std::lround(pr.x + pr.w)) - x0, int(std::lround(pr.y + pr.h)) - y0};
-        const SDL_Rect whole{0, 0, lw, lh};
-        visible = SDL_IntersectRect(&vp, &whole, &vp);
-    }
     ScreenMap sm{};
+    const bool visible = cam && view(*cam, vp, sm);
     if (visible) {
-        // The camera's world-to-screen map, taken from the camera itself so both always agree.
-        const Screen& screen = engine.screen;
-        const Vec2 o = cam->worldToScreen({0, 0, 0}, screen);
-        const Vec2 ex = cam->worldToScreen({1, 0, 0}, screen) - o;
-        const Vec2 ey = cam->worldToScreen({0, 1, 0}, screen) - o;
-        sm = {o.x, o.y, ex.x, ex.y, ey.x, ey.y};
         collect();
         placeSprites(sm, vp);
     }
@@ -451,30 +511,106 @@ void Renderer::Impl::placeSprites(const ScreenMap& sm, const SDL_Rect& clip) {
         const auto& s = static_cast<const SpriteRenderer&>(*it.comp);
         detail::SpriteArt& art = sprites->art(s.sprite.path);
         it.art = &art;
-        it.shown = false;
-        if (art.missing) continue;
-        const float wu = art.naturalW / art.pixelsPerUnit, hu = art.naturalH / art.pixelsPerUnit;
-        const float lx0 = -art.pivot.x * wu, lx1 = lx0 + wu;
-        const float ly0 = -art.pivot.y * hu, ly1 = ly0 + hu;
-        it.p[0] = sm.apply(it.m.apply({lx0, ly1, 0}));
-        it.p[1] = sm.apply(it.m.apply({lx1, ly1, 0}));
-        it.p[2] = sm.apply(it.m.apply({lx1, ly0, 0}));
-        it.p[3] = sm.apply(it.m.apply({lx0, ly0, 0}));
-        if (!quadVisible(it.p, clip)) continue;
-        // Rasterised at the size it takes on screen, in pixels of the display.
-        const float factor =
-            density * std::max(dist(it.p[0], it.p[1]) / art.naturalW, dist(it.p[0], it.p[3]) / art.naturalH);
-        if (!(factor > 0.0f)) continue;
-        it.step = sprites->stepFor(art, factor);
-        it.shown = true;
+        it.shown = !art.missing && place(art, it.m, sm, clip, it.p, it.step);
         detail::WorkerPool::Ticket t;
-        if (!sprites->raster(art, s.sprite.path, it.step, stats.frames, true, &t) && t) needed.push_back(t);
+        if (it.shown && !sprites->raster(art, s.sprite.path, it.step, stats.frames, true, &t) && t)
+            needed.push_back(t);
     }
     std::sort(needed.begin(), needed.end());
     needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
-    while (!needed.empty() && !sprites->wait(needed, std::chrono::milliseconds(16))) {
+    if (const size_t notReady = needed.size() - sprites->doneCount(needed); notReady > 0) {
+        ++stats.spriteWaits;
+        stats.spritesWaitedFor += notReady;
+        const auto start = std::chrono::steady_clock::now();
+        while (!sprites->wait(needed, std::chrono::milliseconds(16))) {
+            if (window) SDL_PumpEvents();  // the window stays responsive to the system meanwhile
+            if (fresh && std::chrono::steady_clock::now() - start >= kLoadingAfter)
+                showLoading(float(sprites->doneCount(needed)) / float(needed.size()));
+        }
     }
-    sprites->finish(needed, std::chrono::microseconds(4000));
+    sprites->finish(needed, kUploadBudget);
+}
+
+void Renderer::Impl::prepare(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* root : roots)
+        for (GameObject* g : root->hierarchy()) all.push_back(g);
+    // The camera the scene will draw through, chosen as the engine chooses its main camera.
+    const Camera* cam = nullptr;
+    for (int pass = 0; pass < 2 && !cam; ++pass) {
+        for (GameObject* g : all) {
+            const Camera* c = g->getComponent<Camera>();
+            if (c && c->enabled() && g->activeInHierarchy() && (pass == 1 || g->tag() == "MainCamera")) {
+                cam = c;
+                break;
+            }
+        }
+    }
+    SDL_Rect vp{};
+    ScreenMap sm{};
+    if (!cam || !view(*cam, vp, sm)) return;
+    const size_t before = sprites->pendingCount();
+    for (GameObject* g : all) {
+        if (!g->activeInHierarchy() || hiddenByCanvas(*g)) continue;
+        const Affine2 m = g->transform.worldMatrix();
+        for (const auto& c : g->components()) {
+            const auto* s = dynamic_cast<const SpriteRenderer*>(c.get());
+            if (!s || !s->enabled() || s->sprite.empty()) continue;
+            detail::SpriteArt& art = sprites->art(s->sprite.path);
+            SDL_FPoint p[4];
+            int step = 0;
+            if (!art.missing && place(art, m, sm, vp, p, step))
+                sprites->raster(art, s->sprite.path, step, stats.frames, false, nullptr);
+        }
+    }
+    stats.prepared += sprites->pendingCount() - before;
+}
+
+void Renderer::Impl::showLoading(float done) {
+    if (!loadingTried) {
+        loadingTried = true;
+        const int side = std::max(48, std::min(w, h) / 4);
+        if (auto bytes = engine.assets().readBytes(kLoadingArt)) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+            SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, side, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (s) {
+                loadingTex = detail::uploadTexture(r, s);
+                loadingW = s->w;
+                loadingH = s->h;
+                SDL_FreeSurface(s);
+            }
+        }
+        if (!loadingTex) Log::warning(std::string("No loading picture (data/") + kLoadingArt + "); the wait shows a bar only");
+    }
+    flush();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    // Laid out in points; the render scale turns them into pixels.
+    const float side = float(std::max(48, std::min(w, h) / 4)) / density;
+    const float pw = loadingTex ? float(loadingW) / density : side, ph = loadingTex ? float(loadingH) / density : side;
+    const float x = (float(lw) - pw) / 2, y = (float(lh) - ph) / 2 - ph / 8;
+    if (loadingTex) {
+        const SDL_FRect dst{x, y, pw, ph};
+        SDL_SetTextureColorMod(loadingTex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(loadingTex, 255);
+        SDL_SetTextureBlendMode(loadingTex, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(r, loadingTex, nullptr, &dst);
+    }
+    // A bar under the picture: dark outline, sand when empty, amber as the sprites come.
+    const float bw = pw * 0.8f, bh = std::max(6.0f / density, ph / 14), bx = (float(lw) - bw) / 2, by = y + ph + bh;
+    const float edge = std::max(1.0f, bh / 5);
+    const SDL_FRect outline{bx - edge, by - edge, bw + 2 * edge, bh + 2 * edge}, empty{bx, by, bw, bh},
+        full{bx, by, bw * std::clamp(done, 0.0f, 1.0f), bh};
+    SDL_SetRenderDrawColor(r, 0x2b, 0x1d, 0x14, 255);
+    SDL_RenderFillRectF(r, &outline);
+    SDL_SetRenderDrawColor(r, 0x6b, 0x55, 0x3c, 255);
+    SDL_RenderFillRectF(r, &empty);
+    SDL_SetRenderDrawColor(r, 0xe0, 0xa0, 0x40, 255);
+    if (full.w > 0) SDL_RenderFillRectF(r, &full);
+    SDL_RenderPresent(r);
+    ++stats.loadingPictures;
 }
 
 void Renderer::Impl::collect() {

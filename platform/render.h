@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/math.h"
@@ -28,7 +29,10 @@ struct RenderOptions {
 /// then creation order. SVG sprites are rasterised at the size they take on screen and kept;
 /// a sprite is rasterised again only when its on-screen size leaves its size step. Rasterising
 /// runs on all cores, and its results are kept in <per-user folder>/cache/sprites/ for the next
-/// start; a frame that needs new sprites waits for them, so every frame is drawn whole.
+/// start; a frame that needs new sprites waits for them, so every frame is drawn whole. When the
+/// first frame of a scene waits longer than a few frames, a small loading picture is shown
+/// meanwhile instead of black. A scene announced by Engine::prepareScene gets its sprites
+/// rasterised in the background, at the sizes its camera will show them.
 class Renderer final : public System {
 public:
     /// Opens the window (F11 toggles fullscreen) or the off-screen surface; null with `error`
@@ -39,6 +43,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void render(Engine& engine) override;
+    void sceneLoaded(Engine& engine) override;
+    void scenePreparing(Engine& engine, std::string_view name) override;
 
     /// Writes the current picture as a PNG (the runner calls it at exit for `--screenshot`).
     bool saveScreenshot(const std::string& path, std::string& error);
@@ -52,12 +58,19 @@ public:
     /// Resizes the window (in points) or the off-screen picture (in pixels), as a player
     /// dragging the window's border does; false with a log line when the size is out of range.
     bool resize(int width, int height);
+    /// Draws and shows the loading picture that a long wait for a new scene's sprites shows;
+    /// `done` (0 to 1) is the share of them ready. For pictures of it; drawing calls it itself.
+    void showLoadingPicture(float done);
 
     /// Counts of expensive work since creation; a steady scene adds nothing to them.
     struct Stats {
         uint64_t frames = 0;
         uint64_t spriteRasters = 0;  // SVG or PNG files turned into textures
         uint64_t storeHits = 0;      // of them, read from the per-user cache instead of rasterised
+        uint64_t spriteWaits = 0;    // frames that waited for sprites being rasterised
+        uint64_t spritesWaitedFor = 0;  // sprite sizes those frames waited for
+        uint64_t prepared = 0;       // sprite sizes started ahead for a coming scene
+        uint64_t loadingPictures = 0;  // loading pictures shown while a frame waited
         uint64_t textRenders = 0;    // text labels turned into textures
         uint64_t drawn = 0;          // sprites and labels drawn in the last frame
     };

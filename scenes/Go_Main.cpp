@@ -21,11 +21,14 @@ void Go_Main::CrossfadeDelayed() {
         gw::Log::error("no \"Crossfade\" with an Animator in the scene; the menu opens without a fade");
     }
     schedule("ExitDelayed", 2.0f);
+    engine().prepareScene(menu());  // the menu's pictures are made while the screen fades
 }
 
-void Go_Main::ExitDelayed() {
-    engine().loadScene(engine().platform() == gw::Platform::Android ? "MainMenuPhone" : "MainMenu");
+const char* Go_Main::menu() const {
+    return engine().platform() == gw::Platform::Android ? "MainMenuPhone" : "MainMenu";
 }
+
+void Go_Main::ExitDelayed() { engine().loadScene(menu()); }
 
 }  // namespace Quorlin
 

@@ -12,6 +12,7 @@ public:
 
 private:
     void OnMouseDown() override;
+    const char* menu() const;  // the main menu of the platform
 };
 
 }  // namespace Quorlin

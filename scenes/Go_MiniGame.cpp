@@ -36,15 +36,19 @@ void Go_MiniGame::CrossfadeDelayed() {
         gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");
     }
     schedule("ExitDelayed", 2.0f);
+    // The level's pictures are made while the screen fades.
+    if (const char* next = level()) engine().prepareScene(next);
+}
+
+const char* Go_MiniGame::level() const {
+    const std::string& name = gameObject().name();
+    if (name == "Start") return "Example_Scene";
+    if (name == "StartPhone") return "Phone_Example_Scene";
+    return nullptr;
 }
 
 void Go_MiniGame::ExitDelayed() {
-    const std::string& name = gameObject().name();
-    if (name == "Start") {
-        engine().loadScene("Example_Scene");
-    } else if (name == "StartPhone") {
-        engine().loadScene("Phone_Example_Scene");
-    }
+    if (const char* next = level()) engine().loadScene(next);
 }
 
 }  // namespace Quorlin

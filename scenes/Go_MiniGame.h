@@ -20,6 +20,7 @@ private:
     void OnMouseDown() override;
     void OnMouseUp() override;
     void show(const gw::SpritePath& look);
+    const char* level() const;  // the scene this button opens, or null
 
     gw::SpritePath auxClicked;  // the button's own look, taken at creation
 };

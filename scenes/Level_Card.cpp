@@ -34,6 +34,9 @@ void Level_Card::CrossfadeDelayed() {
         gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");
     }
     schedule("ExitDelayed", 2.0f);
+    // The level's pictures are made while the screen fades.
+    if (const std::string scene = progress::sceneOf(level, engine().platform()); !scene.empty())
+        engine().prepareScene(scene);
 }
 
 void Level_Card::ExitDelayed() {

@@ -1,15 +1,14 @@
 #include "waves/Next_Wave.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "core/Master_Instance.h"
 #include "core/sounds.h"
 #include "core/waves.h"
+#include "interface/Info_Cards.h"
 #include "interface/Rising_Text.h"
-#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -91,16 +90,10 @@ std::string Next_Wave::previewLine() const {
         else
             ++it->second;
     }
-    std::string err;
-    const nlohmann::json* names = engine().assets().json("cards.json", err);
     std::string line = "Next wave: ";
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        std::string name = kinds[i].first;
-        if (names && names->contains("enemies") && (*names)["enemies"].contains(name) &&
-            (*names)["enemies"][name].contains("name"))
-            name = (*names)["enemies"][name]["name"].get<std::string>();
-        line += (i ? ", " : "") + std::to_string(kinds[i].second) + " " + name;
-    }
+    for (size_t i = 0; i < kinds.size(); ++i)
+        line +=
+            (i ? ", " : "") + std::to_string(kinds[i].second) + " " + Info_Cards::enemyName(engine(), kinds[i].first);
     const int bonus = bonusNow();
     if (bonus > 0) line += "\nCall it now: +" + std::to_string(bonus);
     return line;

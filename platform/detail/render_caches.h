@@ -89,6 +89,7 @@ public:
                                WorkerPool::Ticket* pending);
     /// Waits for tickets from `raster`; true when all are done.
     bool wait(std::span<const WorkerPool::Ticket> tickets, std::chrono::milliseconds timeout);
+    size_t doneCount(std::span<const WorkerPool::Ticket> tickets) const;
     /// Makes the textures of finished rasterising; stops after `budget` once it has made one,
     /// except for rasters whose tickets are in `needed`, which are always made.
     void finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget);

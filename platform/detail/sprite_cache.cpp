@@ -309,6 +309,10 @@ bool SpriteCache::wait(std::span<const WorkerPool::Ticket> tickets, std::chrono:
     return pool_->waitFor(tickets, timeout);
 }
 
+size_t SpriteCache::doneCount(std::span<const WorkerPool::Ticket> tickets) const {
+    return size_t(std::count_if(tickets.begin(), tickets.end(), [&](const auto& t) { return pool_->done(t); }));
+}
+
 void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget) {
     const auto start = std::chrono::steady_clock::now();
     bool made = false;
