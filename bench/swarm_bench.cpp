@@ -1,7 +1,8 @@
 // The "swarm" stress workload through the engine seam, as game code would write it: one object
 // per enemy, tower and projectile, components with per-frame callbacks, trigger colliders for the
 // tower ranges and the hits, the tower's list kept from enter and exit events, and objects
-// destroyed and created through the engine.
+// destroyed and created through the engine. Components are set up before they join the world;
+// the engine runs from in-memory defaults (no data or per-user folder).
 //
 // usage: swarm_bench [N]   prints "RESULT,gatewarden,N,ms_per_frame,kills,shots,alive" and a DIAG line.
 //
@@ -132,11 +133,12 @@ protected:
             gw::ObjectRef shot = engine().createObject("Projectile");
             shot->setLayer(kProjLayer);
             shot->transform.setPosition(p);
-            shot->addComponent<gw::Rigidbody2D>().bodyType = "Kinematic";
-            auto& c = shot->addComponent<gw::CircleCollider2D>();
-            c.radius = kProjR;
-            c.isTrigger = true;
-            shot->addComponent<Projectile>().target = e;
+            shot->addComponent<gw::Rigidbody2D>([](gw::Rigidbody2D& b) { b.bodyType = "Kinematic"; });
+            shot->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& c) {
+                c.radius = kProjR;
+                c.isTrigger = true;
+            });
+            shot->addComponent<Projectile>([e](Projectile& s) { s.target = e; });
             return;
         }
     }
@@ -165,17 +167,20 @@ gw::ObjectRef spawnEnemy(gw::Engine& engine, int slot, int wp) {
     e->setLayer(kEnemyLayer);
     const int road = slot % kRoads;
     e->transform.setPosition({waypoint[road][wp].x, waypoint[road][wp].y, 0});
-    auto& body = e->addComponent<gw::Rigidbody2D>();
-    body.bodyType = "Kinematic";
-    body.gravityScale = 0;
-    auto& c = e->addComponent<gw::CircleCollider2D>();
-    c.radius = kEnemyR;
-    c.isTrigger = true;
-    auto& en = e->addComponent<Enemy>();
-    en.slot = slot;
-    en.road = road;
-    en.next = wp + 1;
-    en.speed = 0.5f + float(slot % 5) * 0.1f;
+    e->addComponent<gw::Rigidbody2D>([](gw::Rigidbody2D& b) {
+        b.bodyType = "Kinematic";
+        b.gravityScale = 0;
+    });
+    e->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& c) {
+        c.radius = kEnemyR;
+        c.isTrigger = true;
+    });
+    e->addComponent<Enemy>([&](Enemy& en) {
+        en.slot = slot;
+        en.road = road;
+        en.next = wp + 1;
+        en.speed = 0.5f + float(slot % 5) * 0.1f;
+    });
     return e;
 }
 
@@ -192,12 +197,9 @@ int main(int argc, char** argv) {
         for (int k = 0; k < kWps; ++k)
             waypoint[r][k] = {float(-18.0 + 3.0 * k), float(-9.0 + 2.25 * r + 0.8 * std::sin(double(k + r)))};
 
-    gw::EngineConfig cfg;
-    cfg.dataDir = GW_TEST_DATA_DIR;
-    cfg.persistentDir = "/tmp/gw-swarm-bench";
-    gw::Engine engine(cfg);
+    gw::Engine engine(gw::EngineConfig::inMemory());
     engine.time().fixedDeltaTime = kDt;
-    gw::Physics2D& physics = engine.addSystem<gw::Physics2D>();
+    gw::Physics2D& physics = engine.addSystem<gw::Physics2D>(engine);
     for (auto [a, b] : {std::pair{kRangeLayer, kRangeLayer}, {kRangeLayer, kProjLayer}, {kEnemyLayer, kEnemyLayer},
                         {kProjLayer, kProjLayer}})
         physics.ignoreLayerCollision(a, b);
@@ -209,9 +211,10 @@ int main(int argc, char** argv) {
         gw::ObjectRef obj = engine.createObject("Tower");
         obj->setLayer(kRangeLayer);
         obj->transform.setPosition({-17.1f + float(c) * (34.2f / (kCols - 1)), -9.0f + float(r) * (18.0f / (kRows - 1)), 0});
-        auto& range = obj->addComponent<gw::CircleCollider2D>();
-        range.radius = kTowerR;
-        range.isTrigger = true;
+        obj->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& range) {
+            range.radius = kTowerR;
+            range.isTrigger = true;
+        });
         towers.push_back(&obj->addComponent<Tower>());
     }
 

@@ -16,7 +16,11 @@ void Game_Speed::Toggle() {
 
 void Game_Speed::Update() {
     if (input().getKeyDown("F")) Toggle();
-    if (caption) caption->text = std::to_string(int(std::lround(time().timeScale))) + "x";
+    const float scale = time().timeScale;
+    if (caption && scale != shown_) {
+        shown_ = scale;
+        caption->text = std::to_string(int(std::lround(scale))) + "x";
+    }
 }
 
 }  // namespace Quorlin

@@ -15,6 +15,7 @@ public:
 
 private:
     void Update() override;
+    float shown_ = -1.0f;  // the speed the caption shows
 };
 
 }  // namespace Quorlin

@@ -16,6 +16,7 @@ namespace gw {
 Assets::Assets(std::string dataDir) : dir_(std::move(dataDir)) {
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
 }
+Assets::Assets(NoFolder) : none_(true) {}
 Assets::~Assets() = default;
 
 std::string Assets::fullPath(std::string_view relPath) const {
@@ -30,7 +31,7 @@ bool safeRelative(std::string_view p) {
 }  // namespace
 
 bool Assets::exists(std::string_view relPath) const {
-    if (!safeRelative(relPath)) return false;
+    if (none_ || !safeRelative(relPath)) return false;
     auto it = existsCache_.find(relPath);
     if (it != existsCache_.end()) return it->second;
     SDL_RWops* rw = SDL_RWFromFile(fullPath(relPath).c_str(), "rb");
@@ -41,7 +42,7 @@ bool Assets::exists(std::string_view relPath) const {
 }
 
 std::optional<std::vector<uint8_t>> Assets::readBytes(std::string_view relPath) const {
-    if (!safeRelative(relPath)) return std::nullopt;
+    if (none_ || !safeRelative(relPath)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromFile(fullPath(relPath).c_str(), "rb");
     if (!rw) return std::nullopt;
     std::vector<uint8_t> out;
@@ -100,6 +101,7 @@ void Assets::forget(std::string_view relPath) {
 
 std::vector<std::string> Assets::list(std::string_view relDir, std::string_view extension) const {
     std::vector<std::string> out;
+    if (none_) return out;
     std::error_code ec;
     const std::filesystem::path root = dir_.empty() ? std::filesystem::path(".") : std::filesystem::path(dir_);
     const std::filesystem::path base = root / std::string(relDir);

@@ -15,6 +15,9 @@ namespace gw {
 class Assets {
 public:
     explicit Assets(std::string dataDir);
+    /// No data folder at all: every file is missing.
+    struct NoFolder {};
+    explicit Assets(NoFolder);
     ~Assets();
     const std::string& dataDir() const { return dir_; }
     /// Full path of a data file, for loaders that want one.
@@ -35,6 +38,7 @@ private:
         std::string error;  // why value is missing
     };
     std::string dir_;
+    bool none_ = false;
     std::map<std::string, Entry, std::less<>> cache_;
     mutable std::map<std::string, bool, std::less<>> existsCache_;
 };

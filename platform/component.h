@@ -181,4 +181,13 @@ template <class T> T& GameObject::addComponent() {
     return ref;
 }
 
+template <class T, class Setup> T& GameObject::addComponent(Setup&& setup) {
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    static_cast<Component&>(ref).owner_ = this;
+    std::forward<Setup>(setup)(ref);
+    addComponent(std::unique_ptr<Component>(std::move(c)));
+    return ref;
+}
+
 }  // namespace gw

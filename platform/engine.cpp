@@ -40,6 +40,12 @@ std::optional<Platform> parsePlatform(std::string_view name) {
 const char* Engine::version() { return GW_VERSION; }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    if (config_.noFolders) {
+        assets_ = std::make_unique<Assets>(Assets::NoFolder{});
+        settings_ = std::make_unique<Settings>();
+        loadLayers();
+        return;
+    }
     assets_ = std::make_unique<Assets>(config_.dataDir);
     persistentDir_ = config_.persistentDir;
     if (persistentDir_.empty()) {

@@ -48,6 +48,16 @@ struct EngineConfig {
     std::string persistentDir;         // per-user folder; empty: SDL_GetPrefPath
     Platform platform = Platform::Desktop;
     uint32_t seed = 1;
+    /// No folders at all: no data is read (the built-in layers, no scenes or templates), no
+    /// per-user folder is looked up or made (persistentDataPath() is empty) and settings live
+    /// in memory. For tests, tools and benchmarks that build their objects in code.
+    bool noFolders = false;
+
+    static EngineConfig inMemory() {
+        EngineConfig c;
+        c.noFolders = true;
+        return c;
+    }
 };
 
 /// Screen size in points (window coordinates, as the pointer reports them); kept by the renderer

@@ -210,6 +210,10 @@ public:
     Component* getComponent(std::string_view typeName) const;
     /// Adds a component at run time: created at once, set up before the object's next frame.
     template <class T> T& addComponent();
+    /// The same, first handing the new component to `setup` (it knows its object then, but is
+    /// not yet awake, enabled or in the world, and has no handle): Awake, OnEnable and the
+    /// world see its fields as set there, so a collider joins with its own size and kind.
+    template <class T, class Setup> T& addComponent(Setup&& setup);
     Component& addComponent(std::unique_ptr<Component> c);
 
     /// The last direct child with exactly this name, or empty.

@@ -937,6 +937,17 @@ bool Collider2D::overlapPoint(Vec2 world) const {
     return pointInShape(s, b2Vec2(world.x, world.y));
 }
 
+std::vector<Collider2D*> Collider2D::overlapping() const {
+    std::vector<Collider2D*> out;
+    if (!world_ || slot_ < 0) return out;
+    const Physics2D::Impl& w = *world_->impl_;
+    for (const Physics2D::Impl::Link& l : w.slots[size_t(slot_)].pairs)
+        if (w.pairs[l.pair].touching) out.push_back(w.slots[l.other].collider);
+    std::sort(out.begin(), out.end(),
+              [](const Collider2D* x, const Collider2D* y) { return x->creationSerial() < y->creationSerial(); });
+    return out;
+}
+
 bool Collider2D::inWorld() const { return world_ && slot_ >= 0 && world_->impl_->hot[size_t(slot_)].inTree; }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,6 +49,10 @@ public:
     uint64_t creationSerial() const { return serial_; }
     /// True while the collider is in the world's broad phase (enabled, active, valid size).
     bool inWorld() const;
+    /// The colliders it touched at the last physics step and has not heard the exit of, in
+    /// creation order: what a trigger overlaps now, without keeping lists from the callbacks.
+    /// Empty while it is out of the world.
+    std::vector<Collider2D*> overlapping() const;
 
 protected:
     explicit Collider2D(bool circle);

@@ -190,6 +190,7 @@ void Settings::remove(std::string_view key) {
 }
 
 bool Settings::save() {
+    if (file_.empty()) return true;  // kept in memory
     if (!writable_) {
         Log::error("settings not saved: '" + file_ + "' could not be read or kept at start, so it is not overwritten");
         return false;

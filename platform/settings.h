@@ -18,6 +18,8 @@ public:
     /// Reads `file` (a JSON object) if it exists. A damaged file is kept as
     /// "<name>.damaged-YYYYMMDD-HHMMSS.json" and logged; the store starts empty.
     explicit Settings(std::string file);
+    /// A store kept in memory only: nothing is read, and save() writes nothing.
+    Settings() = default;
 
     bool has(std::string_view key) const;
     /// The stored value, or null when the key is not set.
@@ -40,7 +42,8 @@ public:
     void remove(std::string_view key);
 
     /// Writes the store through writeFileAtomic. False (and logged) when the write fails or the
-    /// file on disk could not be read at start (it is then never overwritten).
+    /// file on disk could not be read at start (it is then never overwritten). True without
+    /// writing for a store kept in memory.
     bool save();
     /// False when saving is refused to protect a file that could not be read or copied.
     bool writable() const { return writable_; }

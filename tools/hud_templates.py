@@ -83,7 +83,7 @@ cards = {"name": "Cards", "position": [0, 0, -3], "components": [
      "toggle": "GameControls/Info"}],
   "children": [card("Card", [0, 0, 0], 0.68, 0.36),
     {"name": "Range", "components": [
-        {"type": "SpriteRenderer", "sprite": "towers/range_circle.svg", "color": [1, 1, 1, 0.45], "sortingOrder": 0}]},
+        {"type": "SpriteRenderer", "sprite": "ui/range_preview.svg", "sortingOrder": 0}]},
     card("EnemyCard", [0, 3.5, 0], 1.4, 0.3)]}
 
 # The early call of the next wave, at the entry of its road.

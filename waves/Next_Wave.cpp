@@ -28,11 +28,19 @@ Master_Instance* level(const gw::Component& c) {
     const gw::ObjectRef o = c.find("Instance_Point");
     return o ? o->getComponent<Master_Instance>() : nullptr;
 }
-const waves* nextWaveOf(const Waves_Creator_Controller& wc) {
-    const gw::ObjectRef w = wc.nextWave();
-    return w ? w->getComponent<waves>() : nullptr;
-}
 }  // namespace
+
+const waves* Next_Wave::next() {
+    const Waves_Creator_Controller* wc = playback(*this);
+    if (!wc) return nullptr;
+    if (wc->nextWaveIndex() != cachedIndex_) {
+        cachedIndex_ = wc->nextWaveIndex();
+        cachedWave_ = wc->nextWave();
+        const auto* w = cachedWave_ ? cachedWave_->getComponent<waves>() : nullptr;
+        cachedEntry_ = w && !w->pathList.empty() ? find(w->pathList.front() + "0") : gw::ObjectRef();
+    }
+    return cachedWave_ ? cachedWave_->getComponent<waves>() : nullptr;
+}
 
 void Next_Wave::Start() {
     showPreview(false);
@@ -43,8 +51,8 @@ void Next_Wave::Update() {
     const Waves_Creator_Controller* wc = playback(*this);
     const Master_Instance* lv = level(*this);
     // Waiting for the first press, or for the next wave's delay with the last wave fully out.
-    available_ = wc && lv && !lv->Finish && wc->nextWave() &&
-                 (!wc->started() || (wc->secondsToNextWave() >= 0.0 && lv->waveCount == 0));
+    available_ =
+        wc && lv && !lv->Finish && next() && (!wc->started() || (wc->secondsToNextWave() >= 0.0 && lv->waveCount == 0));
     if (auto* canvas = gameObject().getComponent<gw::Canvas>()) canvas->setEnabled(available_);
     if (!available_) {
         hovering_ = false;
@@ -57,12 +65,9 @@ void Next_Wave::Update() {
 }
 
 void Next_Wave::place() {
-    const Waves_Creator_Controller* wc = playback(*this);
-    const waves* w = wc ? nextWaveOf(*wc) : nullptr;
-    if (!w || w->pathList.empty()) return;
-    const gw::ObjectRef entry = find(w->pathList.front() + "0");
-    if (!entry) return;
-    gw::Vec3 p = entry->transform.position();
+    next();
+    if (!cachedEntry_) return;
+    gw::Vec3 p = cachedEntry_->transform.position();
     // Inside the view, on the road's first stretch when the entry lies off screen.
     float halfH = 5.4f, halfW = 9.6f, cx = 0.0f, cy = 0.0f;
     if (const gw::Camera* cam = engine().mainCamera()) {
@@ -77,9 +82,8 @@ void Next_Wave::place() {
     transform().setPosition({p.x, p.y, transform().position().z});
 }
 
-std::string Next_Wave::previewLine() const {
-    const Waves_Creator_Controller* wc = playback(*this);
-    const waves* w = wc ? nextWaveOf(*wc) : nullptr;
+std::string Next_Wave::previewLine() {
+    const waves* w = next();
     if (!w) return {};
     // Kinds in order of first appearance, with their counts.
     std::vector<std::pair<std::string, int>> kinds;

@@ -6,6 +6,8 @@
 
 namespace Quorlin {
 
+class waves;
+
 /// The HUD button "NextWave": stands at the entry of the road the next wave takes while the
 /// playback waits for it (the field empty of spawning enemies), shows that wave's enemy kinds
 /// and counts on hover or on a first tap, and on a press launches the wave at once. Before the
@@ -21,7 +23,7 @@ public:
     /// Launches the next wave now (or starts the playback); returns the bonus paid.
     int Call();
     /// The preview's text for the next wave, e.g. "Next wave: 6 Raider, 2 Sorcerer".
-    std::string previewLine() const;
+    std::string previewLine();
     /// The bonus a call would pay now.
     int bonusNow() const;
     bool available() const { return available_; }
@@ -36,7 +38,12 @@ private:
     void place();
     void showPreview(bool on);
 
+    const waves* next();  // the next wave's definition, looked up again only when it changes
+
     bool available_ = false;
+    int cachedIndex_ = -2;
+    gw::ObjectRef cachedWave_;
+    gw::ObjectRef cachedEntry_;  // the first waypoint of the next wave's first road
     bool hovering_ = false;
     uint64_t hoverSince_ = 0;  // frame of the first hover frame
     bool armed_ = false;       // the press came with the preview already up

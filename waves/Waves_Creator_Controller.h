@@ -26,6 +26,8 @@ public:
 
     // For the early call of the next wave (Next_Wave); the playback itself does not use them.
     bool started() const { return playing || wavesIndex < int(delayBetweenWaves.size()) - 1; }
+    /// Position of the next wave to launch, counted as the playback does; negative when none is left.
+    int nextWaveIndex() const { return wavesIndex; }
     /// The wave that launches next (its wave component's object), or empty when none is left.
     gw::ObjectRef nextWave() const;
     /// Seconds until the scheduled launch of the next wave; negative when none is scheduled.
@@ -44,9 +46,9 @@ private:
     int wavesIndex = 0;  // next wave to launch; negative once all are launched
     std::vector<int> delayBetweenWaves;
     bool playing = false;
-    bool auxplaying = false;  // the launch of the current wave is scheduled
-    bool sw = false;          // a FinishScene call is scheduled
-    gw::Ref<gw::Text> waves;  // the label "Waves"
+    bool auxplaying = false;     // the launch of the current wave is scheduled
+    bool sw = false;             // a FinishScene call is scheduled
+    gw::Ref<gw::Text> waves;     // the label "Waves"
     double nextLaunchAt = -1.0;  // game time of the scheduled Wave_Creator; negative: none
 };
 

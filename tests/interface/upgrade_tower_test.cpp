@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/sprite.h"
+#include "platform/ui.h"
 #include "tests/towers/towers_fixture.h"
 #include "towers/ranged/AT_Controller.h"
 #include "towers/ranged/MT_Bullet.h"
@@ -267,4 +268,33 @@ TEST(Hand, WithoutACameraTheHandIsNotShownAndTheLogSaysSo) {
     EXPECT_FALSE(scene.find("hand"));
 }
 
+}  // namespace
+
+namespace {
+// Ice and Trap cost nothing: their tags stay hidden rather than reading "0"; a priced button and
+// the sell refund show theirs.
+TEST_F(TowerInterface, FreeButtonsShowNoPriceTag) {
+    gw::ObjectRef mage = tower("MT", {3, -0.5f, 0});
+    scene.step();
+    open(mage);
+    scene.step();
+    gw::ObjectRef ui = mage->findChild("Interface");
+    ASSERT_TRUE(ui);
+    struct Case {
+        const char* button;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{"MTFire", true, "120"}, Case{"Ice", false, ""}, Case{"Trap", false, ""},
+                          Case{"sell", true, "+80"}}) {
+        SCOPED_TRACE(c.button);
+        gw::ObjectRef tag = ui->findChild(c.button)->findChild("price");
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->getComponent<gw::Text>()->enabled(), c.shown);
+        EXPECT_EQ(tag->getComponent<gw::SpriteRenderer>()->enabled(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(tag->getComponent<gw::Text>()->text, c.text);
+        }
+    }
+}
 }  // namespace

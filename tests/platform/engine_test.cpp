@@ -5,6 +5,8 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
 #include "platform/routine.h"
 #include "support/probes.h"
 #include "support/stale_policy.h"
@@ -302,4 +304,62 @@ TEST_F(Runtime, ClassesWithoutACallbackAreLeftOutButOthersKeepTheirs) {
     EXPECT_EQ(s.steps, 7);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "o:Update"), 2);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "o:FixedUpdate"), 2);
+}
+
+namespace {
+/// Schedules "tick" with no delay once, from its frame callback or from a trigger enter, and
+/// notes the frame it scheduled in and the frame the call ran in.
+class SameFrame final : public gw::Component {
+public:
+    bool fromUpdate = true;
+    uint64_t scheduledIn = 0, ranIn = 0;
+    void tick() { ranIn = engine().frameCount(); }
+
+protected:
+    void Update() override {
+        if (fromUpdate) later();
+    }
+    void OnTriggerEnter2D(gw::Collider2D&) override {
+        if (!fromUpdate) later();
+    }
+
+private:
+    void later() {
+        if (scheduledIn) return;
+        schedule("tick", 0.0f);
+        scheduledIn = engine().frameCount();
+    }
+};
+}  // namespace
+GW_COMPONENT(SameFrame, GW_NO_FIELDS, GW_METHODS(tick))
+
+// Calls that come due are run after the frame callbacks, and a trigger callback runs earlier
+// in the same frame: a zero delay must still wait for the next frame.
+TEST_F(Runtime, AZeroDelayCallFromAFrameOrTriggerCallbackWaitsForTheNextFrame) {
+    for (bool fromUpdate : {true, false}) {
+        SCOPED_TRACE(fromUpdate ? "from Update" : "from a trigger enter");
+        support::TestScene s;
+        ObjectRef host = s.spawn("host");
+        host->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& c) { c.isTrigger = true; });
+        s.spawn("other")->addComponent<gw::CircleCollider2D>();
+        auto& p = host->addComponent<SameFrame>([&](SameFrame& c) { c.fromUpdate = fromUpdate; });
+        s.step(2);
+        ASSERT_NE(p.scheduledIn, 0u);
+        s.step(2);
+        EXPECT_EQ(p.ranIn, p.scheduledIn + 1);
+    }
+}
+
+// A stall (a debugger, the phone sleeping) must not move the game by the whole stall: the
+// clock advances by the longest frame only, and what was due later stays later.
+TEST_F(Runtime, AStallMovesTheGameClockByTheLongestFrameOnly) {
+    Probe& p = scene.add<Probe>(scene.spawn("p"));
+    scene.step();
+    p.schedule("tick", 2.0f);
+    const double before = scene.engine().time().time();
+    const float longest = scene.engine().time().maximumDeltaTime;
+    scene.engine().step(5.0f);
+    EXPECT_NEAR(scene.engine().time().time() - before, double(longest), 1e-6);
+    EXPECT_FLOAT_EQ(scene.engine().time().deltaTime(), longest);
+    EXPECT_EQ(p.ticks, 0);
 }

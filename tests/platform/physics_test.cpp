@@ -409,3 +409,31 @@ TEST_F(Physics, CollidersFromDataAndSceneChanges) {
     scene.step();
     EXPECT_EQ(count("a enter b"), 1);
 }
+
+// One step in which one collider leaves the zone and another comes in: the zone hears the exit
+// first, whichever of the two is older (the hand-out is otherwise by age).
+TEST_F(Physics, AnExitAndAnEnterOfOneStepComeExitFirst) {
+    for (bool comerIsOlder : {true, false}) {
+        SCOPED_TRACE(comerIsOlder ? "the coming one is older" : "the leaving one is older");
+        support::TestScene s;
+        contacts().clear();
+        ObjectRef zone = s.spawn("zone");
+        zone->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& c) { c.isTrigger = true; });
+        zone->addComponent<Recorder>();
+        ObjectRef first = s.spawn(comerIsOlder ? "comer" : "leaver");
+        ObjectRef second = s.spawn(comerIsOlder ? "leaver" : "comer");
+        ObjectRef comer = comerIsOlder ? first : second, leaver = comerIsOlder ? second : first;
+        for (ObjectRef o : {first, second}) o->addComponent<gw::CircleCollider2D>([](auto& c) { c.radius = 0.2f; });
+        comer->transform.setPosition({5, 0, 0});
+        leaver->transform.setPosition({0.3f, 0, 0});
+        s.step();
+        contacts().clear();
+        comer->transform.setPosition({0.3f, 0, 0});
+        leaver->transform.setPosition({5, 0, 0});
+        s.step();
+        std::vector<std::string> heard;
+        for (const std::string& e : contacts())
+            if (e.rfind("zone ", 0) == 0) heard.push_back(e);
+        EXPECT_EQ(heard, (std::vector<std::string>{"zone exit leaver", "zone enter comer"}));
+    }
+}

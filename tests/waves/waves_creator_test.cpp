@@ -147,3 +147,17 @@ TEST_F(WavePlayback, ExitFadesThenQuitsTwoAndAHalfSecondsLater) {
 }
 
 }  // namespace
+
+namespace {
+// The delay bar: none without a wait, shown from one whole second on (one second is the edge).
+class DelayBar : public WavePlayback, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(DelayBar, ShownFromOneSecondOn) {
+    playback({GetParam().first});
+    pressJump();
+    scene.step();
+    EXPECT_EQ(bool(bar()), GetParam().second);
+}
+INSTANTIATE_TEST_SUITE_P(Delays, DelayBar,
+                         ::testing::Values(std::pair{0, false}, std::pair{1, true}, std::pair{2, true}));
+}  // namespace

@@ -105,3 +105,22 @@ TEST_F(KnightPost, FightsReportedEnemiesAndGoesWhenBothKnightsAreGone) {
 }
 
 }  // namespace
+
+namespace {
+// One knight killed: once its body is gone (a second after its death) the post still stands
+// with the other; the second death ends it.
+TEST_F(KnightPost, OneDeadKnightLeavesThePostStandingTheSecondEndsIt) {
+    place({2, -2.5f});
+    gw::ObjectRef post = scene.find("MiniKT0");
+    ASSERT_TRUE(post);
+    gw::ObjectRef k1 = post->findChild("Knight1"), k2 = post->findChild("Knight2");
+    ctl(k1)->reduceLife(1000);
+    scene.advance(2.0f);
+    EXPECT_FALSE(k1);
+    ASSERT_TRUE(post);
+    ASSERT_TRUE(k2);
+    ctl(k2)->reduceLife(1000);
+    scene.advance(1.5f);
+    EXPECT_FALSE(post);
+}
+}  // namespace
