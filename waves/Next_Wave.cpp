@@ -51,8 +51,9 @@ void Next_Wave::Update() {
     const Waves_Creator_Controller* wc = playback(*this);
     const Master_Instance* lv = level(*this);
     // Waiting for the first press, or for the next wave's delay with the last wave fully out.
-    available_ =
-        wc && lv && !lv->Finish && next() && (!wc->started() || (wc->secondsToNextWave() >= 0.0 && lv->waveCount == 0));
+    // Only where the road has an entry to stand at (a wave on a road without one gets no button).
+    available_ = wc && lv && !lv->Finish && next() && cachedEntry_ &&
+                 (!wc->started() || (wc->secondsToNextWave() >= 0.0 && lv->waveCount == 0));
     if (auto* canvas = gameObject().getComponent<gw::Canvas>()) canvas->setEnabled(available_);
     if (!available_) {
         hovering_ = false;

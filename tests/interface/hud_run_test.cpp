@@ -110,6 +110,21 @@ TEST_F(HudRun, ATowerRunCountsItsSounds) {
     EXPECT_GT(count(end, "hit"), 10);
 }
 
+TEST_F(HudRun, SellingATowerSoundsOnceAndTheUpgradeSoundStaysSilent) {
+    // The archer tower of the tower run built, then opened and sold with its "sell" button.
+    std::vector<json> lines;
+    for (const json& l : scriptLines("example_scene_towers.jsonl"))
+        if (l["frame"].get<int>() <= 260) lines.push_back(l);
+    for (json l : {pointer(500, "move", 4.9, -0.55), pointer(502, "down", 4.9, -0.55), pointer(505, "up", 4.9, -0.55),
+                   pointer(510, "move", 4.9, -1.7), pointer(512, "down", 4.9, -1.7), pointer(515, "up", 4.9, -1.7)})
+        lines.push_back(l);
+    const json d = run("Example_Scene", 520, lines);
+    EXPECT_FALSE(find(d, "AT0"));
+    EXPECT_EQ(count(d, "sell"), 1);
+    EXPECT_EQ(count(d, "upgrade_bought"), 0);
+    EXPECT_EQ(count(d, "tower_finished"), 2);
+}
+
 TEST_F(HudRun, PauseFreezesTheGameForAHundredFramesThenItGoesOnAsWithout) {
     // The same tower run twice: once plain, once paused with P from frame 400 to frame 500
     // (its later lines shifted by the 100 paused frames).
@@ -140,6 +155,9 @@ TEST_F(HudRun, TwiceTheSpeedReachesTheSameStateInHalfTheFrames) {
     const json fast = run("Example_Scene", 752,
                           {key(2, "F", "down"), key(3, "F", "up"), key(10, "Space", "down"), key(11, "Space", "up")});
     EXPECT_EQ(text(fast, "LevelHUD/GameControls/Speed/caption"), "2x");
+    // Speed changes in the script keep the run deterministic: the same input gives the same dump.
+    EXPECT_EQ(fast, run("Example_Scene", 752,
+                        {key(2, "F", "down"), key(3, "F", "up"), key(10, "Space", "down"), key(11, "Space", "up")}));
     EXPECT_NEAR(slow["time"].get<double>(), fast["time"].get<double>(), 1e-6);
     for (const char* label : {"HUD/Life", "HUD/Money", "HUD/Waves"}) EXPECT_EQ(text(slow, label), text(fast, label));
     std::map<std::string, std::vector<double>> s, f;
@@ -283,9 +301,34 @@ TEST_F(HudRun, UpgradeCardShowsTheTowerBeforeAndAfterAndGoesWithTheBoughtButton)
     EXPECT_EQ(text(on, "LevelHUD/Cards/Card/body"), "Price 70\nDamage 1 -> 2, surer aim\nRange 2.3");
     EXPECT_NEAR((*find(on, "LevelHUD/Cards/Range"))["position"][0].get<double>(),
                 (*find(on, "AT0"))["position"][0].get<double>(), 1e-5);
+    // The sorcerers came a moment before: their card names the level's own runes time.
+    const double runes = (*component(find(on, "Instance_Point"), "Master_Instance"))["Sorcerer_Runes_Time"];
+    EXPECT_EQ(text(on, "LevelHUD/Cards/EnemyCard/title"), "New enemy: Sorcerer");
+    std::ostringstream seconds;
+    seconds << runes << " s";
+    EXPECT_NE(text(on, "LevelHUD/Cards/EnemyCard/body").find(seconds.str()), std::string::npos);
     const json bought = runFile("Example_Scene", 1530, script);
     EXPECT_EQ((*find(bought, "LevelHUD/Cards/Card"))["active"], false);
     EXPECT_EQ((*find(bought, "LevelHUD/Cards/Range"))["active"], false);
+}
+
+TEST_F(HudRun, TheFirstEnemyOfAKindBringsItsCardAndAKillShowsItsReward) {
+    // The first wave (raiders only) starts about 3 s after Jump; its first enemy walks in a second later.
+    const std::vector<json> jump = {key(10, "Space", "down"), key(11, "Space", "up")};
+    const json first = run("Example_Scene", 240, jump);
+    ASSERT_TRUE(find(first, "Instance_Point/Enemy0"));
+    EXPECT_EQ((*find(first, "LevelHUD/Cards/EnemyCard"))["active"], true);
+    EXPECT_EQ(text(first, "LevelHUD/Cards/EnemyCard/title"), "New enemy: Raider");
+    const json later = run("Example_Scene", 240 + 220, jump);  // 4.4 s on: gone, and no second card for raiders
+    EXPECT_EQ((*find(later, "LevelHUD/Cards/EnemyCard"))["active"], false);
+
+    // In the tower run a raider (reward 10, its template's moneyWhenKill) dies just before frame 1500.
+    const json kill =
+        runFile("Example_Scene", 1500, std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/example_scene_towers.jsonl");
+    std::vector<std::string> rewards;
+    for (const json& o : kill["objects"])
+        if (o["name"] == "CoinText") rewards.push_back(text(kill, o["path"]));
+    EXPECT_EQ(rewards, std::vector<std::string>{"+10"});
 }
 
 TEST_F(HudRun, WithTheIToggleATapShowsTheCardAndBuysNothing) {
