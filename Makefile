@@ -14,8 +14,14 @@ FUZZ_SECONDS ?= 60
 SOAK_FRAMES ?= 180000
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
+# Phone-class CPU (make test-arm64): Debian's cross toolchain, the arm64 multiarch -dev packages and
+# qemu-user. libjack0 is named because the host's JACK 1 must have its arm64 twin for SDL_mixer.
+ARM64_BUILD ?= build-arm64
+ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 \
+                  libsdl2-mixer-dev:arm64 libbox2d-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
+                  libfontconfig-dev:arm64 libxxhash-dev:arm64 liblz4-dev:arm64 libjack0:arm64 libjack-dev:arm64
 
-.PHONY: play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
+.PHONY: test-arm64 deps-arm64 play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
 
 play: build
 	./$(BUILD)/gatewarden
@@ -85,4 +91,23 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(ARM64_BUILD)
+
+# Cross-builds for 64-bit ARM, runs the whole test suite under qemu-user, then plays every scripted
+# level run on the x86-64 build and on the arm64 build and requires the same dumps byte for byte.
+# Slow and not part of `make test`.
+deps-arm64:
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
+	  echo "adding the arm64 architecture"; $(SUDO) dpkg --add-architecture arm64 && $(SUDO) apt-get update -qq; }
+	@missing=$$(for p in $(ARM64_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+test-arm64: deps deps-arm64 build
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DGW_WERROR=ON -DGW_BENCH=OFF
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && ctest $(CTEST_FLAGS) --timeout 600
+	tests/scripts/cross_dumps.sh $(BUILD)/gatewarden $(ARM64_BUILD)/gatewarden-run

@@ -242,7 +242,7 @@ ObjectRef Engine::createObject(std::string name, ObjectRef parent) {
 
 ObjectRef Engine::instantiate(std::string_view resourcePath, Vec3 position, ObjectRef parent) {
     std::vector<std::string> errors;
-    GameObject* root = Loader(*this).buildTemplate(resourcePath, errors);
+    GameObject* root = Loader(*this).buildTemplate(resourcePath, errors, templates_.get());
     if (!root) {
         Log::error("cannot create '" + std::string(resourcePath) + "': " +
                    (errors.empty() ? std::string("unknown error") : errors.front()));
@@ -702,7 +702,8 @@ int Engine::sceneBuildIndex() const {
 std::string Engine::loadSceneNow(std::string_view name) {
     std::vector<GameObject*> roots;
     std::vector<std::string> errors;
-    if (!Loader(*this).buildScene(name, roots, errors)) {
+    auto templates = std::make_unique<TemplateOverrides>();
+    if (!Loader(*this).buildScene(name, roots, errors, templates.get())) {
         for (GameObject* r : roots) discard(r);
         std::string all;
         for (const auto& e : errors) all += (all.empty() ? "" : "\n") + e;
@@ -711,6 +712,7 @@ std::string Engine::loadSceneNow(std::string_view name) {
     for (auto& s : systems_) s->sceneUnloading(*this);
     unloadScene();
     sceneName_ = std::string(name);
+    templates_ = templates->empty() ? nullptr : std::move(templates);
     time_.paused = false;
     time_.timeScale = 1.0f;
     commitAll(roots);

@@ -20,6 +20,7 @@ class Assets;
 class Settings;
 class Camera;
 struct MethodInfo;
+struct TemplateOverrides;
 
 enum class Platform { Desktop, Android, IPhone, Editor };
 const char* platformName(Platform p);
@@ -83,7 +84,8 @@ public:
     /// Creates an empty object at once (Awake and OnEnable of later-added components run as added).
     ObjectRef createObject(std::string name, ObjectRef parent = {});
     /// Creates an instance of the template at `resourcePath` (data/resources/<path>.json) at
-    /// `position` without rotation. Logs the reason and returns an empty handle on failure.
+    /// `position` without rotation, with the current scene's changes to that template (its
+    /// "templates"). Logs the reason and returns an empty handle on failure.
     ObjectRef instantiate(std::string_view resourcePath, Vec3 position, ObjectRef parent = {});
     /// Marks the object and its children for removal at the end of the frame.
     void destroy(ObjectRef obj);
@@ -270,6 +272,7 @@ private:
     std::vector<std::string> configErrors_;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;
+    std::unique_ptr<TemplateOverrides> templates_;  // the current scene's changes to templates
 };
 
 }  // namespace gw

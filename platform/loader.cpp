@@ -59,13 +59,14 @@ const Json* openDataFile(Engine& e, const char* folder, const char* kind, std::s
 }
 
 GameObject* buildTemplateTree(Engine& e, std::string_view path, const std::string& prefix,
-                              std::vector<std::string>& errors, int depth);
+                              std::vector<std::string>& errors, int depth, const TemplateOverrides* templates);
 
 /// One scope of references: a template's tree, or a whole scene.
 class Builder final : public LoadContext {
 public:
-    Builder(Engine& e, std::string file, std::vector<std::string>& errors, int depth)
-        : engine_(e), file_(std::move(file)), errors_(errors), depth_(depth) {}
+    Builder(Engine& e, std::string file, std::vector<std::string>& errors, int depth,
+            const TemplateOverrides* templates = nullptr)
+        : engine_(e), file_(std::move(file)), errors_(errors), depth_(depth), templates_(templates) {}
 
     GameObject* buildObject(const Json& j, const std::string& parentPath);
     bool resolve(const std::vector<GameObject*>& roots, bool templateScope);
@@ -113,6 +114,7 @@ private:
     std::string file_;
     std::vector<std::string>& errors_;
     int depth_;
+    const TemplateOverrides* templates_;
     bool failed_ = false;
     std::vector<Pending> pending_;
     std::string where_;
@@ -230,7 +232,7 @@ GameObject* Builder::buildInstance(const Json& j, const std::string& parentPath)
         return nullptr;
     }
     // The template is built in its own reference scope.
-    GameObject* go = buildTemplateTree(engine_, tpl, file_ + ": " + where + ": ", errors_, depth_ + 1);
+    GameObject* go = buildTemplateTree(engine_, tpl, file_ + ": " + where + ": ", errors_, depth_ + 1, templates_);
     if (!go) {
         failed_ = true;
         return nullptr;
@@ -379,11 +381,22 @@ std::vector<DataCheck>& dataChecks() {
 }
 
 GameObject* buildTemplateTree(Engine& e, std::string_view path, const std::string& prefix,
-                              std::vector<std::string>& errors, int depth) {
+                              std::vector<std::string>& errors, int depth, const TemplateOverrides* templates) {
     const Json* j = openDataFile(e, "resources", "template", path, prefix, errors);
     if (!j) return nullptr;
-    Builder b(e, "resources/" + std::string(path) + ".json", errors, depth);
+    const std::string file = "resources/" + std::string(path) + ".json";
+    Builder b(e, file, errors, depth, templates);
     GameObject* go = b.buildObject(*j, "");
+    // The scene's changes to this template come before the instance's own overrides, and
+    // their references resolve inside the template.
+    if (go && !b.failed() && templates) {
+        const auto it = templates->byPath.find(std::string(path));
+        if (it != templates->byPath.end()) {
+            b.setFile(templates->file);
+            b.applyOverrides(*go, *it, "templates: " + std::string(path));
+            b.setFile(file);
+        }
+    }
     if (go && !b.failed()) b.resolve({go}, true);
     if (b.failed() || !go) {
         e.discard(go);
@@ -394,8 +407,9 @@ GameObject* buildTemplateTree(Engine& e, std::string_view path, const std::strin
 
 }  // namespace
 
-GameObject* Loader::buildTemplate(std::string_view resourcePath, std::vector<std::string>& errors) {
-    return buildTemplateTree(engine_, resourcePath, "", errors, 0);
+GameObject* Loader::buildTemplate(std::string_view resourcePath, std::vector<std::string>& errors,
+                                  const TemplateOverrides* templates) {
+    return buildTemplateTree(engine_, resourcePath, "", errors, 0, templates);
 }
 
 namespace {
@@ -416,7 +430,8 @@ bool readScene(Engine& e, Builder& b, std::string_view sceneName, std::vector<Ga
     bool badKey = false;
     for (auto it = j->begin(); it != j->end(); ++it) {
         const std::string& k = it.key();
-        const bool known = k == "format" || k == "comment" || (extends ? k == "extends" || k == "overrides" : k == "objects");
+        const bool known = k == "format" || k == "comment" || k == "templates" ||
+                           (extends ? k == "extends" || k == "overrides" : k == "objects");
         if (!known) {
             errors.push_back(file + ": unknown key '" + k + "'" +
                              (extends && k == "objects" ? " (a scene that extends another only overrides it)" : ""));
@@ -447,18 +462,63 @@ bool readScene(Engine& e, Builder& b, std::string_view sceneName, std::vector<Ga
     return !b.failed() && !badKey;
 }
 
+/// The template overrides of a scene and of the scenes it extends, the scene's own winning;
+/// false with a message when they are not an object of objects. A broken chain of scenes is
+/// reported by readScene.
+bool gatherTemplates(Engine& e, std::string_view sceneName, TemplateOverrides& out, std::vector<std::string>& errors) {
+    std::vector<std::pair<std::string, const Json*>> chain;  // the scene first, then its bases
+    std::string name(sceneName);
+    for (int depth = 0; depth <= kMaxSceneDepth; ++depth) {
+        const std::string file = "scenes/" + name + ".json";
+        if (name.empty() || name.find("..") != std::string::npos || !e.assets().exists(file)) break;
+        std::string err;
+        const Json* j = e.assets().json(file, err);
+        if (!j || !j->is_object()) break;
+        chain.emplace_back(file, j);
+        if (!j->contains("extends") || !(*j)["extends"].is_string()) break;
+        name = (*j)["extends"].get<std::string>();
+    }
+    bool ok = true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Json* t = it->second->contains("templates") ? &(*it->second)["templates"] : nullptr;
+        if (!t) continue;
+        bool shaped = t->is_object();
+        if (shaped)
+            for (auto o = t->begin(); o != t->end(); ++o) shaped = shaped && o->is_object();
+        if (!shaped) {
+            errors.push_back(it->first + ": templates: expected {\"Template/path\": {\"child\": {...}}}");
+            ok = false;
+            continue;
+        }
+        out.byPath.merge_patch(*t);
+        out.file = it->first;
+    }
+    return ok;
+}
+
 }  // namespace
 
-bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
-    Builder b(engine_, "scenes/" + std::string(sceneName) + ".json", errors, 0);
+bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& roots, std::vector<std::string>& errors,
+                        TemplateOverrides* templatesOut) {
+    TemplateOverrides templates;
+    if (!gatherTemplates(engine_, sceneName, templates, errors)) return false;
+    Builder b(engine_, "scenes/" + std::string(sceneName) + ".json", errors, 0, &templates);
     std::vector<std::string> chain;
     // References resolve in the one scope of the finished scene, after every override.
-    const bool ok = readScene(engine_, b, sceneName, roots, errors, chain) && b.resolve(roots, false);
+    bool ok = readScene(engine_, b, sceneName, roots, errors, chain) && b.resolve(roots, false);
+    // Every changed template is built once here, so that a mistake in the changes is found at
+    // load (and by --check-data) even when the scene creates that template only later.
+    for (auto it = templates.byPath.begin(); ok && it != templates.byPath.end(); ++it) {
+        GameObject* g = buildTemplateTree(engine_, it.key(), templates.file + ": templates: ", errors, 0, &templates);
+        if (g) engine_.discard(g);
+        ok = g != nullptr;
+    }
     if (!ok) {
         for (GameObject* r : roots) engine_.discard(r);
         roots.clear();
         return false;
     }
+    if (templatesOut) *templatesOut = std::move(templates);
     return true;
 }
 

@@ -159,6 +159,24 @@ TEST(Loader, ASceneThatExtendsAnotherIsItWithItsOverrides) {
     EXPECT_EQ(scene.find("Plate")->transform.localScale(), (gw::Vec3{1, 1, 1}));
 }
 
+TEST(Loader, ASceneChangesATemplateForEveryInstanceItPlacesOrCreates) {
+    TempData data;
+    data.write("scenes/base.json", R"({"objects": [{"name": "Keeper"}, {"template": "test/probe_thing", "name": "Placed"}]})");
+    data.write("scenes/phone.json", R"({"extends": "base", "templates": {"test/probe_thing": {
+        ".": {"Probe": {"life": 7}}, "Lifebar": {"scale": [2, 2, 1]}}}})");
+    support::TestScene scene(data.dir());
+    ASSERT_EQ(scene.load("phone"), "");
+    EXPECT_EQ(scene.find("Placed")->getComponent<Probe>()->life, 7);
+    gw::ObjectRef made = scene.instantiate("test/probe_thing", {});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getComponent<Probe>()->life, 7);
+    EXPECT_EQ(made->findChild("Lifebar")->transform.localScale(), (gw::Vec3{2, 2, 1}));
+    EXPECT_EQ(made->getComponent<Probe>()->target, made->findChild("Lifebar"));  // resolved in the template
+    ASSERT_EQ(scene.load("base"), "");  // the change belongs to its scene only
+    EXPECT_EQ(scene.find("Placed")->getComponent<Probe>()->life, 3);
+    EXPECT_EQ(scene.instantiate("test/probe_thing", {})->getComponent<Probe>()->life, 3);
+}
+
 TEST(Loader, BadExtensionsNameTheFileAndKey) {
     const struct {
         const char* name;
@@ -178,6 +196,13 @@ TEST(Loader, BadExtensionsNameTheFileAndKey) {
         {"bad field", R"({"extends": "ok2", "overrides": {"P": {"Probe": {"life": "x"}}}})",
          "scenes/bad.json: P: Probe.life: expected an integer"},
         {"error in the base", R"({"extends": "broken"})", "scenes/broken.json: A: layer: no layer 'lava'"},
+        {"template change of a missing child",
+         R"({"extends": "ok", "templates": {"test/probe_thing": {"Nope": {"active": false}}}})",
+         "scenes/bad.json: templates: test/probe_thing: overrides: no child 'Nope'"},
+        {"template change of a missing template", R"({"extends": "ok", "templates": {"test/ghost": {}}})",
+         "scenes/bad.json: templates: no template 'test/ghost'"},
+        {"templates not keyed by template", R"({"extends": "ok", "templates": {"test/probe_thing": 3}})",
+         "scenes/bad.json: templates: expected {"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

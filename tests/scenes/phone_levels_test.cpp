@@ -21,18 +21,43 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 /// What a scene's overrides declare: per object path, the transform keys and "Type.field" names.
-using Declared = std::map<std::string, std::set<std::string>>;
+/// A template's changes are declared for every object whose path ends with the template's
+/// root name (and the child path), which is how its instances stand in a scene.
+struct Declared {
+    std::map<std::string, std::set<std::string>> byPath, bySuffix;
 
-Declared declaredBy(const Json& overrides) {
-    Declared d;
-    for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        for (auto k = it->begin(); k != it->end(); ++k) {
+    static void add(std::set<std::string>& keys, const Json& entry) {
+        for (auto k = entry.begin(); k != entry.end(); ++k) {
             if (!k->is_object()) {
-                d[it.key()].insert(k.key());
+                keys.insert(k.key());
                 continue;
             }
-            for (auto f = k->begin(); f != k->end(); ++f) d[it.key()].insert(k.key() + "." + f.key());
+            for (auto f = k->begin(); f != k->end(); ++f) keys.insert(k.key() + "." + f.key());
         }
+    }
+    bool allows(const std::string& path, const std::string& key) const {
+        if (auto it = byPath.find(path); it != byPath.end() && it->second.count(key)) return true;
+        for (const auto& [suffix, keys] : bySuffix) {
+            const bool ends = path == suffix || (path.size() > suffix.size() &&
+                                                 path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                                                 path[path.size() - suffix.size() - 1] == '/');
+            if (ends && keys.count(key)) return true;
+        }
+        return false;
+    }
+};
+
+Declared declaredBy(const Json& overrides, const Json& templates = Json::object()) {
+    Declared d;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) Declared::add(d.byPath[it.key()], *it);
+    for (auto t = templates.begin(); t != templates.end(); ++t) {
+        std::ifstream in(fs::path(GW_TEST_DATA_DIR) / "resources" / (t.key() + ".json"));
+        const std::string root = Json::parse(in).value("name", fs::path(t.key()).filename().string());
+        for (auto c = t->begin(); c != t->end(); ++c) {
+            const bool self = c.key().empty() || c.key() == ".";
+            Declared::add(d.bySuffix[self ? root : root + "/" + c.key()], *c);
+        }
+    }
     return d;
 }
 
@@ -41,10 +66,7 @@ struct Differ {
     const Declared& declared;
     std::vector<std::string> out;
 
-    bool allowed(const std::string& path, const std::string& key) const {
-        auto it = declared.find(path);
-        return it != declared.end() && it->second.count(key);
-    }
+    bool allowed(const std::string& path, const std::string& key) const { return declared.allows(path, key); }
     void note(const std::string& path, const std::string& what) { out.push_back(path + ": " + what); }
     void check(const std::string& path, const std::string& key, const Json& a, const Json& b) {
         if (a != b && !allowed(path, key)) note(path, key + " " + a.dump() + " became " + b.dump());
@@ -87,7 +109,7 @@ struct Differ {
 
 /// The differences between two scenes that `overrides` does not declare, one line each.
 std::vector<std::string> undeclaredDifferences(const std::string& base, const std::string& variant,
-                                               const Json& overrides) {
+                                               const Json& overrides, const Json& templates = Json::object()) {
     support::TestScene scene;
     gw::Loader loader(scene.engine());
     std::vector<std::string> errors;
@@ -95,7 +117,7 @@ std::vector<std::string> undeclaredDifferences(const std::string& base, const st
     EXPECT_TRUE(loader.buildScene(base, a, errors));
     EXPECT_TRUE(loader.buildScene(variant, b, errors));
     EXPECT_EQ(errors, std::vector<std::string>{});
-    const Declared declared = declaredBy(overrides);
+    const Declared declared = declaredBy(overrides, templates);
     Differ d{scene.engine(), declared, {}};
     d.objects("", a, b);
     for (gw::GameObject* g : a) scene.engine().discard(g);
@@ -121,7 +143,8 @@ TEST(PhoneLevels, EachExtendsItsDesktopLevelAndDiffersOnlyInItsDeclaredOverrides
         const Json j = readJson(entry.path());
         ASSERT_TRUE(j.contains("extends")) << "a phone level is its desktop level with overrides";
         EXPECT_EQ(j["extends"], base);
-        EXPECT_EQ(undeclaredDifferences(base, variant, j.value("overrides", Json::object())),
+        EXPECT_EQ(undeclaredDifferences(base, variant, j.value("overrides", Json::object()),
+                                        j.value("templates", Json::object())),
                   std::vector<std::string>{});
     }
     EXPECT_GE(seen, 1);
@@ -138,6 +161,7 @@ TEST(PhoneLevels, AnUndeclaredDifferenceIsFound) {
     EXPECT_TRUE(has("HUD/pressSpace/hint: Text.text"));
     EXPECT_TRUE(has("HUD/Button: Animator.controller"));
     EXPECT_TRUE(has("HUD/Money: scale"));
+    EXPECT_TRUE(has("CP: CircleCollider2D.radius"));  // a template change reaches the placed sites
 }
 
 TEST(PhoneLevels, TheStartPlateSaysHowToStartOnEachPlatform) {

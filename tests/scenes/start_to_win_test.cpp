@@ -1,0 +1,101 @@
+// The whole game by pointer alone, from build index 0 to a won level, through the runner: on a
+// phone (the phone menu, "StartPhone", the phone level and its touch layout) and on the desktop.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct PlayThrough {
+    const char* platform;
+    const char* script;
+    const char* level;
+};
+
+json run(const PlayThrough& r, const fs::path& dump, int frames) {
+    const std::string data = GW_TEST_DATA_DIR;
+    const std::string cmd = std::string("\"") + GW_RUNNER + "\" --platform " + r.platform +
+                            " --headless --dt 0.02 --seed 1 --frames " + std::to_string(frames) + " --data \"" + data +
+                            "\" --input \"" + data + "/../tests/scripts/" + r.script + "\" --dump \"" + dump.string() +
+                            "\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dump, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return json::parse(s.str());
+}
+
+size_t count(const json& dump, const std::string& name) {
+    size_t n = 0;
+    for (const json& o : dump["objects"]) n += o["name"] == name;
+    return n;
+}
+
+const json* find(const json& dump, const std::string& path) {
+    for (const json& o : dump["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+const json* component(const json* o, const std::string& type) {
+    if (o)
+        for (const json& c : (*o)["components"])
+            if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+std::string text(const json& dump, const std::string& path) {
+    const json* t = component(find(dump, path), "Text");
+    return t ? (*t)["text"].get<std::string>() : "(none)";
+}
+
+TEST(StartToWin, ByPointerAloneFromBuildIndexZeroOnAPhoneAndOnTheDesktop) {
+    const PlayThrough runs[] = {{"android", "phone_from_start.jsonl", "Phone_Example_Scene"},
+                        {"desktop", "desktop_from_start.jsonl", "Example_Scene"}};
+    const fs::path dir = fs::temp_directory_path() / ("gw-start-to-win-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const PlayThrough& r : runs) {
+        SCOPED_TRACE(r.platform);
+        // The script holds pointer lines only: no key and no virtual button.
+        std::ifstream script(std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/" + r.script);
+        for (std::string line; std::getline(script, line);) {
+            if (!line.empty() && line[0] != '#') {
+                EXPECT_TRUE(json::parse(line).contains("pointer")) << line;
+            }
+        }
+
+        // Mid-level: the menu led into the platform's level, the plate was pressed, the mage and
+        // archer towers stand, the archer's upgrade is bought and the small post holds the road.
+        const json mid = run(r, dir / "mid.json", 1700);
+        EXPECT_EQ(mid["scene"], r.level);
+        EXPECT_FALSE(find(mid, "HUD/pressSpace"));
+        EXPECT_EQ(text(mid, "HUD/Waves"), "3/5");
+        EXPECT_EQ(count(mid, "MT0"), 1u);
+        EXPECT_EQ(count(mid, "AT0"), 1u);
+        EXPECT_EQ(text(mid, "HUD/Money"), "20");  // 240 - 120 - 110 - 70 + the kills so far
+        EXPECT_TRUE(find(mid, "MiniKt/MiniKT0"));
+
+        // The end: the knight tower too, and the level won with lives left.
+        const json end = run(r, dir / "end.json", 5600);
+        EXPECT_EQ(end["scene"], r.level);
+        EXPECT_EQ(count(end, "KT0"), 1u);
+        EXPECT_EQ(count(end, "CP"), 5u);  // 8 sites, 3 built on
+        EXPECT_EQ((*component(find(end, "Instance_Point"), "Master_Instance"))["Finish"], true);
+        EXPECT_EQ((*find(end, "UI_Exit/Victory"))["active"], true);
+        EXPECT_EQ((*find(end, "UI_Exit/Defeat"))["active"], false);
+        EXPECT_GT(std::stoi(text(end, "HUD/Life")), 0);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
