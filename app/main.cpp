@@ -1,7 +1,5 @@
 // gatewarden: plays the game in a window, or runs it headless for tests and tools.
 // The command line is a stable contract; README.md documents it.
-#include <SDL.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/dump.h"
 #include "platform/engine.h"
@@ -173,22 +172,6 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
     return {};
 }
 
-std::string defaultDataDir() {
-#ifdef __ANDROID__
-    return "";  // inside the app package, read through SDL_RWops
-#else
-    if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "data";
-        SDL_free(base);
-        if (SDL_RWops* rw = SDL_RWFromFile((dir + "/build.json").c_str(), "rb")) {
-            SDL_RWclose(rw);
-            return dir;
-        }
-    }
-    return GW_SOURCE_DATA_DIR;
-#endif
-}
-
 gw::Platform buildPlatform() {
 #if defined(__ANDROID__)
     return gw::Platform::Android;
@@ -225,19 +208,13 @@ int main(int argc, char** argv) {
     if (exitNow) return 0;
 
     gw::EngineConfig cfg;
-    cfg.dataDir = o.data.empty() ? defaultDataDir() : o.data;
+    cfg.dataDir = o.data.empty() ? gw::app::defaultDataDir(GW_SOURCE_DATA_DIR) : o.data;
     cfg.platform = o.platform.value_or(buildPlatform());
     cfg.seed = o.seed;
-    if (const char* pref = SDL_getenv("GATEWARDEN_PREF_DIR")) cfg.persistentDir = pref;
-    if (!o.data.empty()) {
-        if (SDL_RWops* rw = SDL_RWFromFile((o.data + "/layers.json").c_str(), "rb")) {
-            SDL_RWclose(rw);
-        } else if (SDL_RWops* rw2 = SDL_RWFromFile((o.data + "/build.json").c_str(), "rb")) {
-            SDL_RWclose(rw2);
-        } else {
-            std::fprintf(stderr, "gatewarden: '%s' does not look like a data folder (no build.json)\n", o.data.c_str());
-            return kExitBadData;
-        }
+    if (auto pref = gw::app::environment("GATEWARDEN_PREF_DIR")) cfg.persistentDir = *pref;
+    if (!o.data.empty() && !gw::app::looksLikeDataDir(o.data)) {
+        std::fprintf(stderr, "gatewarden: '%s' does not look like a data folder (no build.json)\n", o.data.c_str());
+        return kExitBadData;
     }
 
     if (o.checkData) gw::Log::setEchoEnabled(false);  // the check prints its own list, once
@@ -314,8 +291,7 @@ int main(int argc, char** argv) {
     // Without --dt a window runs on real time; headless runs use a steady 60 frames a second.
     const bool realTime = !o.dt && !o.headless && !o.offscreen;
     const float fixedDt = o.dt.value_or(1.0f / 60.0f);
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = double(SDL_GetPerformanceFrequency());
+    double last = gw::app::steadySeconds();
     uint64_t frames = 0;
     // Dumps at several frames are streamed, one line each, so a long run never holds them all.
     std::ofstream dumpLines;
@@ -330,8 +306,8 @@ int main(int argc, char** argv) {
     while (!engine->quitRequested() && (!o.frames || frames < *o.frames)) {
         float dt = fixedDt;
         if (realTime) {
-            const uint64_t now = SDL_GetPerformanceCounter();
-            dt = float(double(now - last) / freq);
+            const double now = gw::app::steadySeconds();
+            dt = float(now - last);
             last = now;
             if (frames == 0) dt = 1.0f / 60.0f;
         }

@@ -126,19 +126,16 @@ void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
     gw::GameObject& hit = other.gameObject();
     const std::string& name = hit.name();
     if (name == "Arrow") {
-        if (auto* arrow = hit.getComponent<Damage>()) {
-            reduceLife(arrow->Damage_);
+        if (const auto* arrow = hit.getComponent<Projectile>()) {
+            reduceLife(arrow->hitDamage());
         } else {
             gw::Log::error("\"" + hit.path() + "\" is named \"Arrow\" but carries no Damage; it does no harm");
         }
     }
     if (name == "Magic") {
-        // The bolt's damage is its MT_Bullet's field Damage_, read by name.
-        const gw::Component* bolt = hit.getComponent("MT_Bullet");
-        const gw::Json dmg = bolt ? gw::getField(*bolt, "Damage_") : gw::Json();
-        if (dmg.is_number_integer()) {
+        if (const auto* bolt = hit.getComponent<Projectile>()) {
             instantiate("Global/blood", hit.transform.position());
-            reduceLife(dmg.get<int>());
+            reduceLife(bolt->hitDamage());
         } else {
             gw::Log::error("\"" + hit.path() +
                            "\" is named \"Magic\" but carries no MT_Bullet with Damage_; it does no harm");

@@ -18,6 +18,10 @@ namespace gw {
 
 class Assets;
 class Settings;
+class Engine;
+namespace detail {
+struct EngineBuilding;
+}
 class Camera;
 struct MethodInfo;
 struct TemplateOverrides;
@@ -170,7 +174,20 @@ public:
     /// The input system, or an idle stand-in (nothing pressed) when none is installed.
     const Input& input() const;
 
-    // ---- used by the seam ----
+    /// Deletes an object tree that was built from data but never joined the scene
+    /// (Loader::buildTemplate); no hooks run.
+    void discard(GameObject* root);
+    /// Delayed calls waiting (tests).
+    size_t pendingCallCount() const { return calls_.size(); }
+
+private:
+    // The seam's own entry points: components, objects, transforms and the loader reach them;
+    // game code uses the shortcuts on Component and GameObject instead.
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+    friend class Loader;
+    friend struct detail::EngineBuilding;
     void schedule(Component& c, std::string_view method, float seconds);
     void cancel(Component& c, std::string_view method);
     void cancelAll(Component& c);
@@ -185,13 +202,9 @@ public:
     void adoptUnborn(GameObject& child, GameObject& parent);
     void commit(GameObject& root);
     void commitAll(const std::vector<GameObject*>& roots);
-    void discard(GameObject* root);
     void attach(GameObject& go, std::unique_ptr<Component> c);
     /// Runs set-up (Start) of every component created or enabled since the last call.
     void runPendingStarts();
-    size_t pendingCallCount() const { return calls_.size(); }
-
-private:
     struct Handle {
         uint32_t index, gen;
     };
@@ -274,5 +287,14 @@ private:
     std::optional<std::string> pendingScene_;
     std::unique_ptr<TemplateOverrides> templates_;  // the current scene's changes to templates
 };
+
+namespace detail {
+/// The data loader's way into the engine's object building; not for game code.
+struct EngineBuilding {
+    static GameObject* newUnbornObject(Engine& e, std::string name) { return e.newUnbornObject(std::move(name)); }
+    static void adoptUnborn(Engine& e, GameObject& child, GameObject& parent) { e.adoptUnborn(child, parent); }
+    static void attach(Engine& e, GameObject& go, std::unique_ptr<Component> c) { e.attach(go, std::move(c)); }
+};
+}  // namespace detail
 
 }  // namespace gw

@@ -214,7 +214,7 @@ void Builder::readComponents(GameObject& go, const Json& list, const std::string
         }
         auto c = t->create();
         Component& ref = *c;
-        engine_.attach(go, std::move(c));
+        detail::EngineBuilding::attach(engine_, go, std::move(c));
         readFields(ref, entry, where, false);
     }
 }
@@ -307,7 +307,7 @@ GameObject* Builder::buildObject(const Json& j, const std::string& parentPath) {
     std::string name = "GameObject";
     if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
     const std::string where = joinPath(parentPath, name);
-    GameObject* go = engine_.newUnbornObject(name);
+    GameObject* go = detail::EngineBuilding::newUnbornObject(engine_, name);
     readKeys(*go, j, where, false);
     return go;
 }
@@ -327,7 +327,7 @@ void Builder::readKeys(GameObject& go, const Json& j, const std::string& where, 
                 continue;
             }
             for (const Json& cj : *it)
-                if (GameObject* ch = buildObject(cj, where)) engine_.adoptUnborn(*ch, go);
+                if (GameObject* ch = buildObject(cj, where)) detail::EngineBuilding::adoptUnborn(engine_, *ch, go);
         } else {
             error(where, "unknown key '" + k + "'");
         }

@@ -260,6 +260,13 @@ struct Physics2D::Impl {
     std::vector<uint32_t> freePairs;
     uint64_t epoch = 0;
     uint32_t stepsSinceCompact = 0;
+    std::vector<uint32_t> movedSlots;  // slots marked moved since the last step (may repeat)
+
+    void markMoved(uint32_t i) {
+        if (slots[i].moved) return;
+        slots[i].moved = true;
+        movedSlots.push_back(i);
+    }
     std::vector<Change> changes;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Event> pending;
@@ -354,7 +361,7 @@ struct Physics2D::Impl {
             s.proxy = phase.create(grow(aabb, kFatMargin), i);
             ++inTree;
             h.inTree = true;
-            s.moved = true;
+            markMoved(i);
             h.fat = phase.fat(s.proxy);
         } else if (!h.fat.Contains(aabb)) {
             // Out of its enlarged box: a mover gets a box enlarged by more than the tree's own
@@ -371,7 +378,7 @@ struct Physics2D::Impl {
             }
             detail::BroadPhase& phase = phases[layer][h.trigger];
             s.proxy = phase.move(s.proxy, fat);
-            s.moved = true;
+            markMoved(i);
             h.fat = phase.fat(s.proxy);
             for (const Link& l : s.pairs) pairs[l.pair].slack = -1;  // boxes changed: test again
         }
@@ -398,7 +405,7 @@ struct Physics2D::Impl {
         const uint32_t body = b ? b->gameObject().handleIndex() : 0;
         if (body != hot[i].body && !slots[i].pairs.empty()) rulesChanged = true;
         hot[i].body = body;
-        slots[i].moved = true;  // colliders that no longer share a body may now meet
+        markMoved(i);  // colliders that no longer share a body may now meet
     }
 
     int64_t findPair(uint32_t x, uint32_t y) const {
@@ -577,7 +584,7 @@ void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
         // Pairs between the two layers were never kept: let their colliders look again.
         Impl& w = *impl_;
         for (uint32_t i = 0; i < w.slots.size(); ++i)
-            if (w.slots[i].collider && (w.hot[i].layer == a || w.hot[i].layer == b)) w.slots[i].moved = true;
+            if (w.slots[i].collider && (w.hot[i].layer == a || w.hot[i].layer == b)) w.markMoved(i);
     }
 }
 
@@ -732,8 +739,10 @@ void Physics2D::physicsStep(Engine& engine) {
 
     syncTransforms();
 
-    // New candidate pairs: only colliders whose enlarged box changed can have any.
-    for (uint32_t i = 0; i < w.slots.size(); ++i) {
+    // New candidate pairs: only colliders whose enlarged box changed can have any. In slot
+    // order, so that the pair table grows alike in every run.
+    std::sort(w.movedSlots.begin(), w.movedSlots.end());
+    for (uint32_t i : w.movedSlots) {
         Impl::Slot& s = w.slots[i];
         if (!s.collider || !s.moved) continue;
         s.moved = false;
@@ -750,6 +759,7 @@ void Physics2D::physicsStep(Engine& engine) {
             }
         }
     }
+    w.movedSlots.clear();
 
     if (++w.stepsSinceCompact >= 32) {
         w.stepsSinceCompact = 0;
@@ -830,6 +840,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.freeSlots.clear();
     w.pairs.clear();
     w.freePairs.clear();
+    w.movedSlots.clear();
     w.bodies.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {

@@ -536,31 +536,40 @@ void Renderer::Impl::prepare(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots)
         for (GameObject* g : root->hierarchy()) all.push_back(g);
     // The camera the scene will draw through, chosen as the engine chooses its main camera.
-    const Camera* cam = nullptr;
+    Camera* cam = nullptr;
     for (int pass = 0; pass < 2 && !cam; ++pass) {
         for (GameObject* g : all) {
-            const Camera* c = g->getComponent<Camera>();
+            Camera* c = g->getComponent<Camera>();
             if (c && c->enabled() && g->activeInHierarchy() && (pass == 1 || g->tag() == "MainCamera")) {
                 cam = c;
                 break;
             }
         }
     }
-    SDL_Rect vp{};
-    ScreenMap sm{};
-    if (!cam || !view(*cam, vp, sm)) return;
+    if (!cam) return;
+    // Its viewport as the data gives it, and as the current camera's: a scene's own set-up may
+    // letterbox its camera to the screen the way the current one was, which no data tells.
+    std::vector<Rect> viewports{cam->viewport};
+    if (const Camera* now = engine.mainCamera(); now && !(now->viewport == cam->viewport))
+        viewports.push_back(now->viewport);
     const size_t before = sprites->pendingCount();
-    for (GameObject* g : all) {
-        if (!g->activeInHierarchy() || hiddenByCanvas(*g)) continue;
-        const Affine2 m = g->transform.worldMatrix();
-        for (const auto& c : g->components()) {
-            const auto* s = dynamic_cast<const SpriteRenderer*>(c.get());
-            if (!s || !s->enabled() || s->sprite.empty()) continue;
-            detail::SpriteArt& art = sprites->art(s->sprite.path);
-            SDL_FPoint p[4];
-            int step = 0;
-            if (!art.missing && place(art, m, sm, vp, p, step))
-                sprites->raster(art, s->sprite.path, step, stats.frames, false, nullptr);
+    for (const Rect& viewport : viewports) {
+        cam->viewport = viewport;  // the unborn camera is thrown away after this
+        SDL_Rect vp{};
+        ScreenMap sm{};
+        if (!view(*cam, vp, sm)) continue;
+        for (GameObject* g : all) {
+            if (!g->activeInHierarchy() || hiddenByCanvas(*g)) continue;
+            const Affine2 m = g->transform.worldMatrix();
+            for (const auto& c : g->components()) {
+                const auto* s = dynamic_cast<const SpriteRenderer*>(c.get());
+                if (!s || !s->enabled() || s->sprite.empty()) continue;
+                detail::SpriteArt& art = sprites->art(s->sprite.path);
+                SDL_FPoint p[4];
+                int step = 0;
+                if (!art.missing && place(art, m, sm, vp, p, step))
+                    sprites->raster(art, s->sprite.path, step, stats.frames, false, nullptr);
+            }
         }
     }
     stats.prepared += sprites->pendingCount() - before;

@@ -27,11 +27,15 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
     return true;
 }
 
-bool fullyOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+/// Every pixel of `s` (of pixel format `format`) fully covered. The format is passed in, not read
+/// from the surface: SDL shares one format record among threads behind a lock of its own.
+bool fullyOpaque(SDL_Surface* s, Uint32 format) {
+    int bpp = 0;
+    Uint32 rmask = 0, gmask = 0, bmask = 0, amask = 0;
+    if (!SDL_PixelFormatEnumToMasks(format, &bpp, &rmask, &gmask, &bmask, &amask)) return false;
+    if (!amask) return true;
+    if (SDL_BYTESPERPIXEL(format) != 4 || SDL_LockSurface(s) != 0) return false;
     bool opaque = true;
-    const Uint32 amask = s->format->Amask;
     for (int y = 0; y < s->h && opaque; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
@@ -83,8 +87,9 @@ struct RasterJob {
         SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), int(svg->size()));
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.width, 0) : nullptr;
         if (rw) SDL_RWclose(rw);
-        if (s && s->format->format != key.format) {
-            // The conversion SDL_CreateTextureFromSurface would make, done here instead.
+        if (s) {
+            // The conversion SDL_CreateTextureFromSurface would make, done here instead (a plain
+            // copy when the formats agree), so that the surface is surely in key.format.
             SDL_Surface* c = SDL_ConvertSurfaceFormat(s, key.format, 0);
             SDL_FreeSurface(s);
             s = c;
@@ -93,7 +98,7 @@ struct RasterJob {
             error = SDL_GetError();
             return;
         }
-        opaque = fullyOpaque(s);
+        opaque = fullyOpaque(s, key.format);
         surface = s;
     }
 };
@@ -231,7 +236,7 @@ SpriteArt& SpriteCache::art(const std::string& path) {
         if (!a.vector) {
             // A bitmap has one size only: it is its own single raster.
             if (SDL_Texture* tex = uploadTexture(r_, natural)) {
-                a.rasters.push_back({0, tex, fullyOpaque(natural), 0, nullptr});
+                a.rasters.push_back({0, tex, fullyOpaque(natural, natural->format->format), 0, nullptr});
                 ++rasters_;
             } else {
                 Log::error("Sprite '" + path + "' cannot be made a texture: " + SDL_GetError());

@@ -124,8 +124,10 @@ SDL_Surface* SpriteStore::read(const SpriteKey& key, bool& opaque) {
 }
 
 bool SpriteStore::write(const SpriteKey& key, SDL_Surface* pixels, bool opaque) {
-    if (folder_.empty() || !pixels || pixels->format->format != key.format || pixels->w != key.width) return false;
-    const int bpp = pixels->format->BytesPerPixel;
+    // The pixels are in key.format by the caller's word: SDL shares a surface's format record
+    // among threads behind a lock of its own, so it is not read here.
+    if (folder_.empty() || !pixels || pixels->w != key.width) return false;
+    const int bpp = SDL_BYTESPERPIXEL(key.format);
     const size_t row = size_t(pixels->w) * size_t(bpp);
     const size_t raw = row * size_t(pixels->h);
     if (raw > size_t(LZ4_MAX_INPUT_SIZE)) return false;

@@ -43,7 +43,7 @@ public:
     /// The entry's pixels in a new surface of the key's format, or null when there is no
     /// usable entry. `opaque`: every pixel fully covered.
     SDL_Surface* read(const SpriteKey& key, bool& opaque);
-    /// Stores `pixels` (of the key's format and width) under the key; false when it could not.
+    /// Stores `pixels` (in the key's format, at its width) under the key; false when it could not.
     bool write(const SpriteKey& key, SDL_Surface* pixels, bool opaque);
 
     /// The first write failure since the last call (one line naming the file), or empty.

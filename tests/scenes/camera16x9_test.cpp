@@ -1,6 +1,7 @@
 // Letterboxing the camera to 16:9 whatever the screen, again when the screen changes.
 #include "scenes/Camera16x9.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/camera.h"
@@ -130,6 +131,45 @@ TEST_F(ResizedWindow, TwentyOneByNineGetsBandsLeftAndRight) {
     EXPECT_TRUE(pictureFills(202, 0, 1477, 719));
     EXPECT_FALSE(renderer->resize(0, 720));  // refused, the picture stays
     EXPECT_EQ(renderer->width(), 1680);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own events: a resize reported by SDL holds for the pointer of that very frame, so a
+// finger on a site right after the window changed still lands on that site.
+TEST(WindowEvents, AResizeEventRemapsTheFingerInTheSameFrame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    support::TestScene scene;
+    ASSERT_EQ(scene.load("Example_Scene"), "");
+    scene.step(2);
+    scene.input().setPollEvents(true);
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    w.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    w.window.data1 = 960;
+    w.window.data2 = 720;
+    SDL_PushEvent(&w);
+    // The site at (-6.6, 0.6), its click area at (-6.6, 0.7): in a 960x720 window the 16:9 picture
+    // is 960x540 from y 90, 50 pixels a unit, so the point is pixel (150, 325).
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.touchId = 1;
+    f.tfinger.fingerId = 3;
+    f.tfinger.x = 150.0f / 960.0f;
+    f.tfinger.y = 325.0f / 720.0f;
+    SDL_PushEvent(&f);
+    scene.step();
+    EXPECT_EQ(scene.engine().screen, (gw::Screen{960, 720}));
+    EXPECT_EQ(scene.engine().mainCamera()->viewport, (gw::Rect{0, 0.125f, 1, 0.75f}));
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    scene.step(2);
+    scene.input().setPollEvents(false);
+    gw::ObjectRef menu = scene.find("Interface");
+    ASSERT_TRUE(menu);
+    EXPECT_NEAR(menu->transform.position().x, -6.6f, 1e-4f);
 }
 
 }  // namespace

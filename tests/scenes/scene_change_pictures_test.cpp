@@ -55,8 +55,14 @@ protected:
     }
 };
 
-TEST_F(FadePictures, TheLevelsSpritesAreMadeDuringTheMenusFade) {
-    open(1280, 720);
+struct ScreenCase {
+    int w, h;
+};
+class FadePicturesOnScreens : public FadePictures, public ::testing::WithParamInterface<ScreenCase> {};
+
+// On a 16:9 screen, and on one that the level's camera letterboxes in its own set-up.
+TEST_P(FadePicturesOnScreens, TheLevelsSpritesAreMadeDuringTheMenusFade) {
+    open(GetParam().w, GetParam().h);
     ASSERT_EQ(scene.load("MainMenu"), "");
     scene.step(3);
     const gw::Renderer::Stats menu = renderer->stats();
@@ -77,6 +83,9 @@ TEST_F(FadePictures, TheLevelsSpritesAreMadeDuringTheMenusFade) {
     EXPECT_GT(level.drawn, 20u);
     EXPECT_EQ(level.loadingPictures, fade.loadingPictures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FadePicturesOnScreens, ::testing::Values(ScreenCase{1280, 720}, ScreenCase{1000, 800}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 TEST_F(FadePictures, BackToTheMenuFindsItsSpritesReady) {
     open(960, 540);

@@ -1,4 +1,5 @@
 #pragma once
+#include "enemies/Projectile.h"
 #include "platform/component.h"
 #include "platform/routine.h"
 
@@ -14,12 +15,14 @@ class Fire_Pooling;
 /// The mage's bolt: spins and homes on its target in a straight line at 2 units a second,
 /// from its second motion step on (per frame; per physics step on Android phones). It is gone
 /// at its first contact or as soon as its target is; the enemy it touches takes its Damage_.
-class MT_Bullet final : public gw::Component {
+class MT_Bullet final : public gw::Component, public Projectile {
 public:
     gw::ObjectRef target;  // the enemy homed on
     bool fire = false;     // flame trail and burning add-ons
     bool ice = false;      // carried from the tower; nothing reads it
     int Damage_ = 0;       // set by the tower
+
+    int hitDamage() const override { return Damage_; }
 
     /// Places one trail flame at the bolt (platforms other than Android).
     void CreateFire();
