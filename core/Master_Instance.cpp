@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/label_int.h"
+#include "core/names.h"
 #include "core/waves.h"
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
@@ -63,10 +64,10 @@ int Master_Instance::getPrice(gw::ObjectRef go) const {
 void Master_Instance::Update() {
     if (Finish) return;
     if (input().getKey("Escape")) {
-        if (gw::ObjectRef open = find("Interface")) destroy(open);
+        if (gw::ObjectRef open = find(names::kInterface)) destroy(open);
     }
-    if (input().getMouseButtonDown(0) && !find("Circle") && !find("flag_") && !find("hand") && !find("trap_")) {
-        if (gw::ObjectRef open = find("Interface")) destroy(open);
+    if (input().getMouseButtonDown(0) && !find("Circle") && !find("flag_") && !names::hand(*this) && !find("trap_")) {
+        if (gw::ObjectRef open = find(names::kInterface)) destroy(open);
     }
     if (wavePlaying && waveCount > 0 && !waveAux) {
         waveAux = true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -32,19 +33,19 @@ void master::showInterface(std::string_view interfacename, gw::ObjectRef parent_
     if (!parent_) return;
     gw::Engine& engine = parent_->engine();
     if (exitPanelShown(engine)) return;
-    if (engine.find("Interface")) other_Interfaces_off(engine);
+    if (engine.find(names::kInterface)) other_Interfaces_off(engine);
     const gw::ObjectRef out = engine.find("Out");
     const gw::Vec3 parking = out ? out->transform.position() : gw::Vec3{};
     gw::ObjectRef ui = engine.instantiate("Interface/" + std::string(interfacename), parking);
     if (!ui) return;  // the engine has logged why
-    ui->setName("Interface");
+    ui->setName(names::kInterface);
     ui->transform.setParent(parent_, true);
     const gw::Vec3 at = pos ? pos->transform.position() : parent_->transform.position();
     ui->transform.setPosition({at.x, at.y, at.y - 3.0f});
 }
 
 void master::other_Interfaces_off(gw::Engine& engine) {
-    const gw::ObjectRef ui = engine.find("Interface");
+    const gw::ObjectRef ui = engine.find(names::kInterface);
     if (!ui) return;
     if (gw::GameObject* owner = ui->transform.parent()) {
         if (gw::GameObject* img = getChildFrom("zoneImg", owner->ref()).get()) {
@@ -65,10 +66,10 @@ void master::showHand(gw::Engine& engine, bool value) {
             return;
         }
         const gw::Vec3 p = engine.input().mouseWorldPosition();
-        if (gw::ObjectRef hand = engine.instantiate("Cursor/hand", {p.x, p.y, p.y - 4.0f})) hand->setName("hand");
+        if (gw::ObjectRef hand = engine.instantiate("Cursor/hand", {p.x, p.y, p.y - 4.0f})) hand->setName(names::kHand);
     } else {
         setCursorVisible(engine, true);
-        engine.destroy(engine.find("hand"));
+        engine.destroy(engine.find(names::kHand));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "enemies/Damage.h"
 #include "enemies/Fighter.h"
@@ -26,7 +27,7 @@ constexpr float kDefaultRunesTime = 5.0f;  // the level controller's default, wh
 
 void Enemies_Controller::Start() {
     gameObject().setTag("Respawn");
-    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    masterPoint = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
     master::setLayer("enemies", object());
     lifebar = master::getChildFrom("Lifebar", object());
     if (!lifebar)

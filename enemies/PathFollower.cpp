@@ -4,6 +4,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/label_int.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
@@ -102,7 +103,7 @@ void PathFollower::setFight() {
 
 void PathFollower::Turn_Off() {
     off = true;
-    const auto* level = find("Instance_Point")->getComponent<Master_Instance>();
+    const auto* level = names::onInstancePoint<Master_Instance>(*this);
     schedule("Turn_On", level ? level->Sorcerer_Runes_Time : kDefaultRunesTime);
 }
 
@@ -129,7 +130,7 @@ void PathFollower::needFlip(gw::Vec3 customPos) {
 }
 
 void PathFollower::End() {
-    if (auto* playback = find("Instance_Point")->getComponent<Waves_Creator_Controller>()) {
+    if (auto* playback = names::onInstancePoint<Waves_Creator_Controller>(*this)) {
         playback->end = true;
     } else {
         gw::Log::error("\"Instance_Point\" carries no Waves_Creator_Controller; the level cannot end");

@@ -1,13 +1,14 @@
 #include "enemies/SorcererRunes.h"
 
 #include "core/Master_Instance.h"
+#include "core/names.h"
 #include "platform/reflect.h"
 #include "platform/time.h"
 
 namespace Quorlin {
 
 void SorcererRunes::Start() {
-    const auto* level = find("Instance_Point")->getComponent<Master_Instance>();
+    const auto* level = names::onInstancePoint<Master_Instance>(*this);
     schedule("Destroy_", level ? level->Sorcerer_Runes_Time : 5.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "interface/CP_Controller.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
@@ -14,22 +15,13 @@ void CP_Controller::Start() {
     master::setLayer("interface", object());
 }
 
-void CP_Controller::OnMouseOver() {
-    if (!find("hand")) master::showHand(engine(), true);
-    mouseover = true;
-}
+void CP_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover); }
 
-void CP_Controller::OnMouseExit() {
-    if (find("hand")) master::showHand(engine(), false);
-    mouseover = false;
-}
+void CP_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void CP_Controller::Update() {
-    if (!master::getChildFrom("Interface", object()) && !clicked) tower_common::setClickable(object(), true);
-    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
-        master::showInterface(gameObject().name(), object(), object());
-        tower_common::setClickable(object(), false);
-    }
+    if (!master::getChildFrom(names::kInterface, object()) && !clicked) tower_common::setClickable(object(), true);
+    if (tower_common::pressOpensInterface(*this, mouseover, object())) tower_common::setClickable(object(), false);
 }
 
 }  // namespace Quorlin

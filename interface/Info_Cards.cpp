@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Master_Instance.h"
+#include "core/names.h"
 #include "enemies/PathFollower.h"
 #include "interface/At_Buttons.h"
 #include "interface/Kt_Buttons.h"
@@ -137,7 +138,7 @@ void Info_Cards::tapped(Purchase_Button& button) {
 }
 
 void Info_Cards::releaseTap() {
-    const gw::ObjectRef o = find("Instance_Point");
+    const gw::ObjectRef o = find(names::kInstancePoint);
     if (auto* level = o ? o->getComponent<Master_Instance>() : nullptr) level->anybuttonclicked = false;
 }
 
@@ -250,7 +251,7 @@ void Info_Cards::enemyAppeared(const std::string& type) {
     std::string body = textAt(j, "enemies", type, "text");
     if (title.empty()) return;  // a kind without a card text gets no card
     if (const auto pos = body.find("{runes}"); pos != std::string::npos) {
-        const gw::ObjectRef o = find("Instance_Point");
+        const gw::ObjectRef o = find(names::kInstancePoint);
         const auto* level = o ? o->getComponent<Master_Instance>() : nullptr;
         body.replace(pos, 7, num(level ? level->Sorcerer_Runes_Time : 0.0f));
     }

@@ -1,6 +1,7 @@
 #include "interface/MiniKt_Button.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -15,13 +16,13 @@ void MiniKt_Button::Start() {
 }
 
 void MiniKt_Button::OnMouseOver() {
-    if (!find("hand") && !find("circle")) master::showHand(engine(), true);
+    if (!names::hand(*this) && !find("circle")) master::showHand(engine(), true);
     if (auto* in = engine().system<gw::Input>()) in->setCursorVisible(false);
     mouseover = true;
 }
 
 void MiniKt_Button::OnMouseExit() {
-    if (find("hand")) master::showHand(engine(), false);
+    if (names::hand(*this)) master::showHand(engine(), false);
     mouseover = false;
 }
 
@@ -30,7 +31,7 @@ void MiniKt_Button::Update() {
     const bool press = input().getMouseButtonDown(0);
     if ((press || input().getMouseButtonUp(0)) && find("flag_")) action();
     if (press && mouseover) {
-        destroy(find("Interface"));
+        destroy(find(names::kInterface));
         master::showHand(engine(), false);
         showFlag();
         destroy(find("MiniKT0"));
@@ -38,7 +39,7 @@ void MiniKt_Button::Update() {
 }
 
 void MiniKt_Button::showFlag() {
-    destroy(find("hand"));
+    destroy(names::hand(*this));
     const gw::ObjectRef out = find("Out");
     if (gw::ObjectRef flag = instantiate("Cursor/flag_", out ? out->transform.position() : gw::Vec3{})) {
         flag->transform.setParent(object(), true);

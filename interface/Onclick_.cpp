@@ -2,6 +2,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -24,7 +25,7 @@ gw::ObjectRef Onclick_::getBrother(std::string_view name) const { return getChil
 void Onclick_::setLayer() { Quorlin::master::setLayer("interface", object()); }
 
 void Onclick_::Start() {
-    master = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    master = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
     if (const auto* sprite = gameObject().getComponent<gw::SpriteRenderer>()) aux = sprite->sprite;
     setLayer();
 }
@@ -34,20 +35,20 @@ void Onclick_::showHand(bool value) {
     if (value) {
         if (in) in->setCursorVisible(false);
         const gw::Vec3 p = input().mouseWorldPosition();
-        if (gw::ObjectRef hand = instantiate("Cursor/hand", {p.x, p.y, -0.5f})) hand->setName("hand");
+        if (gw::ObjectRef hand = instantiate("Cursor/hand", {p.x, p.y, -0.5f})) hand->setName(names::kHand);
     } else {
         if (in) in->setCursorVisible(true);
-        destroy(find("hand"));
+        destroy(names::hand(*this));
     }
 }
 
 void Onclick_::OnMouseOver() {
-    if (!find("hand") && !find("circle")) showHand(true);
+    if (!names::hand(*this) && !find("circle")) showHand(true);
     mouseover = true;
 }
 
 void Onclick_::OnMouseExit() {
-    if (find("hand")) showHand(false);
+    if (names::hand(*this)) showHand(false);
     mouseover = false;
 }
 
@@ -68,7 +69,7 @@ void Onclick_::Update() {
 }
 
 void Onclick_::showCircle() {
-    destroy(find("hand"));
+    destroy(names::hand(*this));
     const gw::ObjectRef out = find("Out");
     if (gw::ObjectRef circle = instantiate("Cursor/circle", out ? out->transform.position() : gw::Vec3{})) {
         circle->transform.setParent(tower(), true);

@@ -1,6 +1,7 @@
 #include "interface/Pause_Menu.h"
 
 #include "core/Master_Instance.h"
+#include "core/names.h"
 #include "interface/Settings_Panel.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -26,7 +27,7 @@ void Pause_Menu::Update() {
 }
 
 bool Pause_Menu::levelOver() const {
-    const auto* level = find("Instance_Point")->getComponent<Master_Instance>();
+    const auto* level = names::onInstancePoint<Master_Instance>(*this);
     return level && level->Finish;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Master_Instance.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/reflect.h"
 #include "platform/sprite.h"
@@ -11,7 +12,7 @@
 namespace Quorlin {
 
 void Price_Tag::Start() {
-    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    masterPoint = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
 }
 
 void Price_Tag::Update() {

@@ -2,6 +2,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "interface/Buttons_Clicked.h"
 #include "interface/Info_Cards.h"
@@ -41,7 +42,7 @@ void Purchase_Button::Start() {
             return;
         }
     }
-    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    masterPoint = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
     if (masterPoint && masterPoint->countMoney() < price()) master::isHide(object());
     afterGreying();
     if (const auto* sprite = renderer()) aux = sprite->sprite;
@@ -50,14 +51,14 @@ void Purchase_Button::Start() {
 
 void Purchase_Button::OnMouseOver() {
     if (replaced) return;
-    if (!find("hand") && !find("circle")) master::showHand(engine(), true);
+    if (!names::hand(*this) && !find("circle")) master::showHand(engine(), true);
     mouseover = true;
     if (Info_Cards* cards = Info_Cards::of(engine())) cards->hover(*this);
 }
 
 void Purchase_Button::OnMouseExit() {
     if (replaced) return;
-    if (find("hand")) master::showHand(engine(), false);
+    if (names::hand(*this)) master::showHand(engine(), false);
     mouseover = false;
     if (Info_Cards* cards = Info_Cards::of(engine())) cards->leave(*this);
 }

@@ -1,6 +1,7 @@
 #include "interface/placement_cursor.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
@@ -22,7 +23,7 @@ void step(gw::Component& cursor, const char* templatePath, const char* name) {
         cursor.destroy(cursor.object());
         return;
     }
-    if (in.getMouseButtonDown(0) && cursor.find("hand")) {
+    if (in.getMouseButtonDown(0) && cursor.find(names::kHand)) {
         cursor.destroy(cursor.object());
         return;
     }
@@ -31,7 +32,7 @@ void step(gw::Component& cursor, const char* templatePath, const char* name) {
         cursor.destroy(cursor.object());
         return;
     }
-    if (in.getMouseButtonUp(0) && !cursor.find("hand")) {
+    if (in.getMouseButtonUp(0) && !cursor.find(names::kHand)) {
         if (gw::ObjectRef made = cursor.instantiate(templatePath, cursor.transform().position())) {
             made->setName(name);
             gw::GameObject* holder = cursor.transform().parent();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/loader.h"
 #include "platform/physics.h"
 
 namespace Quorlin::touch_target {
@@ -52,4 +54,20 @@ std::vector<std::string> undersized(const std::vector<gw::GameObject*>& roots, f
     return out;
 }
 
+void checkPhoneScene(const std::string& file, const std::vector<gw::GameObject*>& roots,
+                     std::vector<std::string>& errors) {
+    if (file.rfind("scenes/Phone_", 0) != 0 && file != "scenes/MainMenuPhone.json") return;
+    float size = 5.4f;
+    for (gw::GameObject* root : roots)
+        for (gw::GameObject* g : root->hierarchy())
+            if (const auto* cam = g->getComponent<gw::Camera>()) size = cam->orthographicSize;
+    for (const std::string& line : undersized(roots, size))
+        errors.push_back(file + ": " + line + " world units: a control pressed on a phone must be at least " +
+                         "9 mm across (interface/touch_target.h)");
+}
+
 }  // namespace Quorlin::touch_target
+
+namespace {
+const bool kPhoneCheckAdded = (gw::addDataCheck(Quorlin::touch_target::checkPhoneScene), true);
+}  // namespace

@@ -31,4 +31,10 @@ float narrowestWidth(const gw::GameObject& go, const gw::Component& collider);
 /// one line each: "HUD/pressSpace: 0.67 < 1.50".
 std::vector<std::string> undersized(const std::vector<gw::GameObject*>& roots, float orthographicSize);
 
+/// The --check-data check of the phone's scenes ("MainMenuPhone" and every "Phone_" level): each
+/// pressable collider placed in them below the rule is an error naming the file and the object.
+/// (Controls a level creates while it runs are checked by the tests.)
+void checkPhoneScene(const std::string& file, const std::vector<gw::GameObject*>& roots,
+                     std::vector<std::string>& errors);
+
 }  // namespace Quorlin::touch_target

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Master_Instance.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "core/waves.h"
 #include "interface/Info_Cards.h"
@@ -21,11 +22,11 @@ namespace Quorlin {
 
 namespace {
 Waves_Creator_Controller* playback(const gw::Component& c) {
-    const gw::ObjectRef o = c.find("Instance_Point");
+    const gw::ObjectRef o = c.find(names::kInstancePoint);
     return o ? o->getComponent<Waves_Creator_Controller>() : nullptr;
 }
 Master_Instance* level(const gw::Component& c) {
-    const gw::ObjectRef o = c.find("Instance_Point");
+    const gw::ObjectRef o = c.find(names::kInstancePoint);
     return o ? o->getComponent<Master_Instance>() : nullptr;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "core/waves.h"
 #include "platform/animator.h"
@@ -40,7 +41,7 @@ void Waves_Creator_Controller::Start() {
                            "\") carries no wave; it waits 0 s and creates nothing");
         }
     }
-    masterPoint = gw::Ref<Master_Instance>(find("Instance_Point")->getComponent<Master_Instance>());
+    masterPoint = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
     waves = gw::Ref<gw::Text>(find("Waves")->getComponent<gw::Text>());
     if (waves) waves->text = std::to_string(n) + "/" + std::to_string(n);
     wavesIndex = n - 1;

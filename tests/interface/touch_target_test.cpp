@@ -87,4 +87,21 @@ TEST(TouchTarget, TheDesktopLevelIsMeasuredTooAndFailsIt) {
     EXPECT_TRUE(post);
 }
 
+TEST(TouchTarget, CheckDataNamesTheFileAndObjectOfAnUndersizedPhoneControl) {
+    // The desktop level's controls, as if a phone scene held them: --check-data reports each one.
+    support::TestScene scene;
+    gw::Loader loader(scene.engine());
+    std::vector<std::string> errors;
+    std::vector<gw::GameObject*> roots;
+    ASSERT_TRUE(loader.buildScene("Example_Scene", roots, errors));
+    tt::checkPhoneScene("scenes/Example_Scene.json", roots, errors);
+    EXPECT_EQ(errors, std::vector<std::string>{});  // a desktop scene is not held to the rule
+    tt::checkPhoneScene("scenes/Phone_Copy.json", roots, errors);
+    for (gw::GameObject* r : roots) scene.engine().discard(r);
+    ASSERT_FALSE(errors.empty());
+    bool post = false;
+    for (const auto& e : errors) post = post || e.rfind("scenes/Phone_Copy.json: MiniKt: 0.80 < 1.50", 0) == 0;
+    EXPECT_TRUE(post) << errors.front();
+}
+
 }  // namespace

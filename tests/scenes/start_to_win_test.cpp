@@ -19,6 +19,7 @@ using nlohmann::json;
 struct PlayThrough {
     const char* platform;
     const char* script;
+    const char* menu;
     const char* level;
 };
 
@@ -60,8 +61,8 @@ std::string text(const json& dump, const std::string& path) {
 }
 
 TEST(StartToWin, ByPointerAloneFromBuildIndexZeroOnAPhoneAndOnTheDesktop) {
-    const PlayThrough runs[] = {{"android", "phone_from_start.jsonl", "Phone_Example_Scene"},
-                        {"desktop", "desktop_from_start.jsonl", "Example_Scene"}};
+    const PlayThrough runs[] = {{"android", "phone_from_start.jsonl", "MainMenuPhone", "Phone_Example_Scene"},
+                                {"desktop", "desktop_from_start.jsonl", "MainMenu", "Example_Scene"}};
     const fs::path dir = fs::temp_directory_path() / ("gw-start-to-win-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const PlayThrough& r : runs) {
@@ -73,6 +74,10 @@ TEST(StartToWin, ByPointerAloneFromBuildIndexZeroOnAPhoneAndOnTheDesktop) {
                 EXPECT_TRUE(json::parse(line).contains("pointer")) << line;
             }
         }
+
+        // The start-up scenes hand over to the platform's menu, whose start button was pressed.
+        const json menu = run(r, dir / "menu.json", 20);
+        EXPECT_EQ(menu["scene"], r.menu);
 
         // Mid-level: the menu led into the platform's level, the plate was pressed, the mage and
         // archer towers stand, the archer's upgrade is bought and the small post holds the road.

@@ -1,6 +1,7 @@
 #include "towers/knights/Circles.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -33,7 +34,7 @@ gw::ObjectRef Circles::getBrother(std::string_view name) const { return master::
 void Circles::setLayer() { master::setLayer("circle", object()); }
 
 void Circles::Start() {
-    destroy(find("hand"));
+    destroy(names::hand(*this));
     setLayer();
     zone = getBrother("zone");
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/master.h"
+#include "core/names.h"
 #include "enemies/PathFollower.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -51,22 +52,13 @@ void KT_Controller::Init_() {
     }
 }
 
-void KT_Controller::OnMouseOver() {
-    if (!find("hand")) master::showHand(engine(), true);
-    mouseover = true;
-}
+void KT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover); }
 
-void KT_Controller::OnMouseExit() {
-    if (find("hand")) master::showHand(engine(), false);
-    mouseover = false;
-}
+void KT_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void KT_Controller::Update() {
-    if (!master::getChildFrom("Interface", object()) && !find("circle")) tower_common::closeLook(object());
-    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
-        master::showInterface(gameObject().name(), object(), zone);
-        tower_common::openLook(object());
-    }
+    if (!master::getChildFrom(names::kInterface, object()) && !find("circle")) tower_common::closeLook(object());
+    if (tower_common::pressOpensInterface(*this, mouseover, zone)) tower_common::openLook(object());
     if (!inprocess) knightCall();
     doorisdoing();
     remove_null();

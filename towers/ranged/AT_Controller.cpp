@@ -2,6 +2,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "enemies/Damage.h"
 #include "platform/audio.h"
@@ -30,22 +31,13 @@ void AT_Controller::Start() {
     master::setLayer("tower", object());
 }
 
-void AT_Controller::OnMouseOver() {
-    if (!find("hand")) master::showHand(engine(), true);
-    mouseover = true;
-}
+void AT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover); }
 
-void AT_Controller::OnMouseExit() {
-    if (find("hand")) master::showHand(engine(), false);
-    mouseover = false;
-}
+void AT_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void AT_Controller::Update() {
-    if (!master::getChildFrom("Interface", object())) tower_common::closeLook(object());
-    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
-        master::showInterface(gameObject().name(), object(), zone);
-        tower_common::openLook(object());
-    }
+    if (!master::getChildFrom(names::kInterface, object())) tower_common::closeLook(object());
+    if (tower_common::pressOpensInterface(*this, mouseover, zone)) tower_common::openLook(object());
     remove_null();
     if (!enemies.empty() && !shot_) {
         shot_ = true;

@@ -1,5 +1,6 @@
 #include "towers/ranged/MT_AddFire.h"
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/reflect.h"
 #include "towers/ranged/Fire_Pooling.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr float kFlameScale = 0.06f;
 }
 
-void MT_AddFire::Start() { firelist = gw::Ref<Fire_Pooling>(find("Instance_Point")->getComponent<Fire_Pooling>()); }
+void MT_AddFire::Start() { firelist = gw::Ref<Fire_Pooling>(names::onInstancePoint<Fire_Pooling>(*this)); }
 
 void MT_AddFire::Update() { CreateFire(); }
 

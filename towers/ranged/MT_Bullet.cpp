@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -26,7 +27,7 @@ gw::Vec3 moveTowards3(gw::Vec3 from, gw::Vec3 to, float maxDelta) {
 }  // namespace
 
 void MT_Bullet::Start() {
-    firelist = gw::Ref<Fire_Pooling>(find("Instance_Point")->getComponent<Fire_Pooling>());
+    firelist = gw::Ref<Fire_Pooling>(names::onInstancePoint<Fire_Pooling>(*this));
     sw = true;
     master::setLayer("tower", object());
     body = gw::Ref<gw::Rigidbody2D>(gameObject().getComponent<gw::Rigidbody2D>());

@@ -1,6 +1,7 @@
 #include "towers/ranged/MT_Controller.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
@@ -23,24 +24,15 @@ void MT_Controller::Start() {
     if (anim) anim->SetBool("attack", false);
 }
 
-void MT_Controller::OnMouseOver() {
-    if (!find("hand")) master::showHand(engine(), true);
-    mouseover = true;
-}
+void MT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover); }
 
-void MT_Controller::OnMouseExit() {
-    if (find("hand")) master::showHand(engine(), false);
-    mouseover = false;
-}
+void MT_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void MT_Controller::Update() {
     // While a placement circle is open the range stays shown and the tower stays deaf.
-    if (!master::getChildFrom("Interface", object()) && !find("circle")) tower_common::closeLook(object());
+    if (!master::getChildFrom(names::kInterface, object()) && !find("circle")) tower_common::closeLook(object());
     if (anim && anim->isInState("Attack")) anim->SetBool("attack", false);
-    if (input().getMouseButtonDown(0) && mouseover && !master::exitPanelShown(engine())) {
-        master::showInterface(gameObject().name(), object(), zone);
-        tower_common::openLook(object());
-    }
+    if (tower_common::pressOpensInterface(*this, mouseover, zone)) tower_common::openLook(object());
     remove_null();
     if (!enemies.empty() && !shot_) {
         shot_ = true;

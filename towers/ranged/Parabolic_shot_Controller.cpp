@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -24,7 +25,7 @@ constexpr int kMaxLaunchAttempts = 10000;
 }  // namespace
 
 void Parabolic_shot_Controller::Start() {
-    firelist = gw::Ref<Fire_Pooling>(find("Instance_Point")->getComponent<Fire_Pooling>());
+    firelist = gw::Ref<Fire_Pooling>(names::onInstancePoint<Fire_Pooling>(*this));
     sw = true;
     master::setLayer("tower", object());
     body = gw::Ref<gw::Rigidbody2D>(gameObject().getComponent<gw::Rigidbody2D>());

@@ -2,6 +2,9 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
+#include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/sprite.h"
 
@@ -28,8 +31,24 @@ void openLook(gw::ObjectRef tower) {
 }
 
 float runesTime(const gw::Component& from) {
-    const auto* level = from.find("Instance_Point")->getComponent<Master_Instance>();
+    const auto* level = names::onInstancePoint<Master_Instance>(from);
     return level ? level->Sorcerer_Runes_Time : 5.0f;  // the level controller's default
+}
+
+void pointerOver(const gw::Component& holder, bool& mouseover) {
+    if (!holder.find(names::kHand)) master::showHand(holder.engine(), true);
+    mouseover = true;
+}
+
+void pointerExit(const gw::Component& holder, bool& mouseover) {
+    if (holder.find(names::kHand)) master::showHand(holder.engine(), false);
+    mouseover = false;
+}
+
+bool pressOpensInterface(const gw::Component& holder, bool mouseover, gw::ObjectRef anchor) {
+    if (!holder.input().getMouseButtonDown(0) || !mouseover || master::exitPanelShown(holder.engine())) return false;
+    master::showInterface(holder.gameObject().name(), holder.object(), anchor);
+    return true;
 }
 
 }  // namespace Quorlin::tower_common

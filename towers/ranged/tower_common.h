@@ -1,5 +1,6 @@
 #pragma once
-// Small steps every tower kind takes with its own click area and its drawn range.
+// Small steps every tower kind (and the construction site) takes with its own click area, its
+// drawn range and the pointer over it.
 #include "platform/component.h"
 
 namespace Quorlin::tower_common {
@@ -14,5 +15,13 @@ void showRange(gw::ObjectRef tower, bool show);
 void setClickable(gw::ObjectRef tower, bool on);
 /// Seconds a sorcerer's runes hold a tower: the level controller's, or its default without one.
 float runesTime(const gw::Component& from);
+
+/// The pointer came over the holder's collider: the hand cursor shows unless one is shown.
+void pointerOver(const gw::Component& holder, bool& mouseover);
+/// The pointer left it: the hand cursor goes if one is shown.
+void pointerExit(const gw::Component& holder, bool& mouseover);
+/// A primary press this frame while the pointer is over the holder and the exit panel is not
+/// shown opens the single tower interface over the holder, at `anchor`: true when it did.
+bool pressOpensInterface(const gw::Component& holder, bool mouseover, gw::ObjectRef anchor);
 
 }  // namespace Quorlin::tower_common
