@@ -678,7 +678,20 @@ void Engine::unloadScene() {
 }
 
 // ---- scenes ----
-void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+void Engine::loadScene(std::string_view name) {
+    pendingScene_ = std::string(name);
+    pendingHandover_.reset();
+}
+
+void Engine::loadScene(std::string_view name, const nlohmann::json& value) {
+    pendingScene_ = std::string(name);
+    pendingHandover_ = std::make_unique<nlohmann::json>(value);
+}
+
+const nlohmann::json& Engine::handover() const {
+    static const nlohmann::json none;
+    return handover_ ? *handover_ : none;
+}
 
 void Engine::loadScene(int buildIndex) {
     if (buildIndex < 0 || size_t(buildIndex) >= buildScenes_.size()) {
@@ -715,6 +728,7 @@ std::string Engine::loadSceneNow(std::string_view name) {
     templates_ = templates->empty() ? nullptr : std::move(templates);
     time_.paused = false;
     time_.timeScale = 1.0f;
+    handover_ = std::move(pendingHandover_);
     commitAll(roots);
     for (auto& s : systems_) s->sceneLoaded(*this);
     return {};

@@ -117,6 +117,11 @@ public:
     /// fails to load is refused with a log line and the current scene stays.
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
+    /// As loadScene(name), handing `value` to the scene that loads: its components read it with
+    /// handover() from their Awake on, until the next scene change. A scene loaded any other way
+    /// finds null there.
+    void loadScene(std::string_view name, const nlohmann::json& value);
+    const nlohmann::json& handover() const;
     /// Loads now, replacing the current scene; returns the error text or empty on success.
     std::string loadSceneNow(std::string_view name);
     /// A hint that scene `name` will be loaded soon (a fade towards it has begun): the systems
@@ -285,6 +290,8 @@ private:
     std::vector<std::string> configErrors_;
     std::string sceneName_;
     std::optional<std::string> pendingScene_;
+    std::unique_ptr<nlohmann::json> pendingHandover_;  // for the scene change asked for
+    std::unique_ptr<nlohmann::json> handover_;         // what the current scene was handed
     std::unique_ptr<TemplateOverrides> templates_;  // the current scene's changes to templates
 };
 

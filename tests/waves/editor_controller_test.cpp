@@ -38,8 +38,8 @@ TEST_F(WaveEditor, EnemyCountIsAWholeNumberOrNothingIsAdded) {
     struct Case {
         const char* text;
         int added;  // -1: refused
-    } cases[] = {{"0", 0}, {"-3", 0},   {" 7 ", 7}, {"+2", 2},   {"100", 100},
-                 {"", -1}, {"abc", -1}, {"3x", -1}, {"101", -1}, {"99999999999", -1}};
+    } cases[] = {{"0", 0}, {"-3", 0},   {" 7 ", 7}, {"+2", 2},   {"999", 999},
+                 {"", -1}, {"abc", -1}, {"3x", -1}, {"1000", -1}, {"99999999999", -1}};
     int next = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
