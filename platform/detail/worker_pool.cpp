@@ -19,14 +19,21 @@ WorkerPool::WorkerPool(int threads) {
 }
 
 WorkerPool::~WorkerPool() {
+    std::vector<std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         for (Lane l : {Lane::Now, Lane::Soon}) {
-            for (auto& t : lanes_[int(l)]) t->finished = true;
+            for (auto& t : lanes_[int(l)]) {
+                t->finished = true;
+                // Its work goes now: what it captured may hold the task's own ticket.
+                dropped.push_back(std::move(t->work));
+                t->work = nullptr;
+            }
             lanes_[int(l)].clear();
         }
     }
+    dropped.clear();  // outside the lock: releasing a capture may free a good deal
     wake_.notify_all();
     for (auto& w : workers_) w.join();
     // The workers drained the Later lane before leaving; without workers it was never used.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -435,5 +436,76 @@ TEST_F(Physics, AnExitAndAnEnterOfOneStepComeExitFirst) {
         for (const std::string& e : contacts())
             if (e.rfind("zone ", 0) == 0) heard.push_back(e);
         EXPECT_EQ(heard, (std::vector<std::string>{"zone exit leaver", "zone enter comer"}));
+    }
+}
+
+// Many circles, small (in the grid) and big (in the tree), standing, walking, jumping and growing:
+// after every step the world's contacts are exactly the pairs whose circles meet, however the
+// broad phase and the skipped re-tests got there.
+TEST_F(Physics, ContactsMatchAPlainTestOfEveryPairWhileThingsMoveJumpAndGrow) {
+    struct Body {
+        gw::CircleCollider2D* c;
+        Vec2 v;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-8, 8), unit(-1, 1), small(0.05f, 0.4f), big(1.2f, 3.0f);
+    std::vector<Body> bodies;
+    for (int i = 0; i < 80; ++i) {
+        ObjectRef o = scene.spawn("b" + std::to_string(i), {pos(rng), pos(rng), 0});
+        const float r = i % 8 == 0 ? big(rng) : small(rng);
+        auto& c = o->addComponent<gw::CircleCollider2D>([&](gw::CircleCollider2D& k) {
+            k.radius = r;
+            k.isTrigger = i % 2 == 0;
+        });
+        bodies.push_back({&c, i % 4 == 1 ? Vec2{} : Vec2{unit(rng) * 0.3f, unit(rng) * 0.3f}});
+    }
+    for (int step = 0; step < 300; ++step) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            if (i % 4 == 1) continue;  // some stand still: only the others' searches can find them
+            gw::Transform& t = b.c->transform();
+            Vec3 p = t.position() + Vec3(b.v.x, b.v.y, 0);
+            if (std::fabs(p.x) > 9 || std::fabs(p.y) > 9) b.v = {-b.v.x, -b.v.y};
+            if ((step + int(i)) % 97 == 0) p = {pos(rng), pos(rng), 0};  // a jump across the field
+            t.setPosition(p);
+            if ((step + int(i)) % 53 == 0) b.c->radius *= 1.5f;  // grows
+            if ((step + int(i)) % 59 == 0) b.c->radius /= 1.5f;  // and shrinks
+        }
+        scene.step();
+        for (size_t i = 0; i < bodies.size(); ++i)
+            for (size_t j = i + 1; j < bodies.size(); ++j) {
+                const gw::CircleCollider2D& a = *bodies[i].c;
+                const gw::CircleCollider2D& b = *bodies[j].c;
+                if (!a.isTrigger && !b.isTrigger) continue;
+                const Vec3 d = b.transform().position() - a.transform().position();
+                const float rr = a.radius + b.radius;
+                const bool meet = d.x * d.x + d.y * d.y <= rr * rr;
+                if (physics.isTouching(a, b) != meet) {
+                    ADD_FAILURE() << "step " << step << ": b" << i << " and b" << j << " should "
+                                  << (meet ? "" : "not ") << "touch";
+                    return;
+                }
+            }
+    }
+}
+
+// A small collider set down touching one that stands still, on either side of x = 2 and y = 2
+// (where the broad phase's cells meet): the enter comes in the next step wherever they stand.
+TEST_F(Physics, ACircleSetDownBesideAStillOneMeetsItAcrossAnyEdge) {
+    for (float at : {1.9f, 1.95f, 2.05f, 2.1f}) {
+        for (Vec2 side : {Vec2{0.55f, 0}, Vec2{-0.55f, 0}, Vec2{0, 0.55f}, Vec2{0, -0.55f}}) {
+            SCOPED_TRACE(std::to_string(at) + " " + std::to_string(side.x) + "," + std::to_string(side.y));
+            support::TestScene s;
+            ObjectRef still = s.spawn("still", {at, at, 0});
+            auto& a = still->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& c) {
+                c.radius = 0.3f;
+                c.isTrigger = true;
+            });
+            s.step();
+            ObjectRef comer = s.spawn("comer", {at + side.x, at + side.y, 0});
+            auto& b = comer->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& c) { c.radius = 0.3f; });
+            s.step();
+            EXPECT_TRUE(s.physics().isTouching(a, b));
+        }
     }
 }

@@ -129,6 +129,7 @@ TEST(WorkerPool, EndFinishesLaterWorkAndDropsTheRest) {
     std::atomic<int> writes{0}, others{0};
     Gate gate, gate2;
     std::thread release;
+    std::weak_ptr<WorkerPool::Ticket> selfWatch;
     {
         WorkerPool pool(2);
         pool.submit(Lane::Now, [&] { gate.pass(); });
@@ -136,6 +137,10 @@ TEST(WorkerPool, EndFinishesLaterWorkAndDropsTheRest) {
         while (!gate.entered || !gate2.entered) std::this_thread::yield();
         for (int i = 0; i < 10; ++i) pool.submit(Lane::Later, [&] { ++writes; });
         pool.submit(Lane::Soon, [&others, capture] { ++others; });
+        // A dropped task whose work holds its own ticket, as a raster job does.
+        auto self = std::make_shared<WorkerPool::Ticket>();
+        selfWatch = self;
+        *self = pool.submit(Lane::Soon, [&others, self] { ++others; });
         pool.submit(Lane::Now, [&] { ++others; });
         // The workers stay held until the pool below has begun to end.
         release = std::thread([&] {
@@ -148,6 +153,7 @@ TEST(WorkerPool, EndFinishesLaterWorkAndDropsTheRest) {
     EXPECT_EQ(writes.load(), 10);
     EXPECT_EQ(others.load(), 0);
     EXPECT_EQ(capture.use_count(), 1);
+    EXPECT_TRUE(selfWatch.expired()) << "a dropped task and its work keep each other alive";
 }
 
 TEST(WorkerPool, AThrowingTaskLeavesThePoolWorking) {
