@@ -34,7 +34,7 @@ def save(name, obj):
 # Pause menu: hidden until the game is paused; runs while paused.
 save("PauseMenu", {"name": "PauseMenu", "position": [0, 0, -4], "components": [
     {"type": "Canvas", "enabled": False, "sortingOrder": 20}, {"type": "RunsWhilePaused"}, {"type": "Pause_Menu"}],
-  "children": [shade(), panel([0, -0.2, 0], [0.62, 1.25]),
+  "children": [shade(), panel([0, 0.0, 0], [0.62, 1.35]),
     text("Heading", "Paused", [0, 1.75, 0], 0.5),
     button("Resume", "Resume", [0, 0.85, -1], ".", "Resume"),
     button("Settings", "Settings", [0, -0.05, -1], ".", "OpenSettings"),

@@ -48,29 +48,44 @@ void WorkerPool::run(Task& t) {
     t.work = nullptr;  // drop what it captured now, on the thread that ran it
 }
 
-std::shared_ptr<WorkerPool::Task> WorkerPool::popLocked() {
-    for (auto& lane : lanes_) {
-        if (!lane.empty()) {
-            auto t = std::move(lane.front());
-            lane.pop_front();
-            return t;
-        }
+bool WorkerPool::backgroundFree() const {
+    return backgroundBusy_ < threads_ - 1 && (!lanes_[int(Lane::Soon)].empty() || !lanes_[int(Lane::Later)].empty());
+}
+
+std::shared_ptr<WorkerPool::Task> WorkerPool::popLocked(bool& background) {
+    background = false;
+    std::deque<std::shared_ptr<Task>>* lane = nullptr;
+    if (!lanes_[int(Lane::Now)].empty()) {
+        lane = &lanes_[int(Lane::Now)];
+    } else if (backgroundFree()) {
+        background = true;
+        lane = &lanes_[int(lanes_[int(Lane::Soon)].empty() ? Lane::Later : Lane::Soon)];
+    } else {
+        return nullptr;
     }
-    return nullptr;
+    auto t = std::move(lane->front());
+    lane->pop_front();
+    if (background) ++backgroundBusy_;
+    return t;
 }
 
 void WorkerPool::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] {
-            return stopping_ || !lanes_[0].empty() || !lanes_[1].empty() || !lanes_[2].empty();
-        });
-        std::shared_ptr<Task> t = popLocked();
-        if (!t) return;  // stopping, and the Later lane is drained
+        wake_.wait(lock, [this] { return stopping_ || !lanes_[int(Lane::Now)].empty() || backgroundFree(); });
+        bool background = false;
+        std::shared_ptr<Task> t = popLocked(background);
+        // Stopping with nothing this thread may take: the Later lane is drained, or is being
+        // drained by the threads busy with it.
+        if (!t) return;
         lock.unlock();
         run(*t);
         lock.lock();
         t->finished = true;
+        if (background) {
+            --backgroundBusy_;
+            wake_.notify_one();  // the next background task may go now
+        }
         finished_.notify_all();
     }
 }

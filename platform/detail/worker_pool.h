@@ -7,6 +7,8 @@
 //   works on what it captured and hands its result over through its own state.
 // - Tasks run in lanes: every Now task before any Soon task, every Soon task before any Later
 //   task; within a lane in order of submission.
+// - Soon and Later tasks (work ahead of need) keep one thread free for Now tasks: on a phone's
+//   few cores the frame being drawn meanwhile still gets a core, and urgent work starts at once.
 // - Without worker threads (threads 1) nothing runs in the background: Now tasks run inside
 //   waitFor, Later tasks at once inside submit, Soon tasks only once promoted to Now.
 // - The destructor runs the Later tasks still queued (they finish writes that a later start
@@ -52,7 +54,8 @@ public:
 
 private:
     void workerLoop();
-    std::shared_ptr<Task> popLocked();  // next task by lane, or null
+    bool backgroundFree() const;  // a Soon or Later task waits and may start
+    std::shared_ptr<Task> popLocked(bool& background);  // next task this thread may take, or null
     static void run(Task& t);
 
     int threads_ = 1;
@@ -61,6 +64,7 @@ private:
     std::condition_variable finished_;  // a task finished
     std::deque<std::shared_ptr<Task>> lanes_[3];
     bool stopping_ = false;
+    int backgroundBusy_ = 0;  // threads running Soon or Later tasks
     std::vector<std::thread> workers_;
 };
 

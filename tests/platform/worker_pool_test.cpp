@@ -97,6 +97,28 @@ TEST(WorkerPool, PromotedTaskOvertakesTheQueue) {
     EXPECT_EQ(order, (std::vector<int>{3, 0, 1, 2, 4}));
 }
 
+TEST(WorkerPool, WorkAheadLeavesAThreadForUrgentWork) {
+    WorkerPool pool(2);
+    Gate gate;
+    std::atomic<int> ahead{0};
+    pool.submit(Lane::Soon, [&] {
+        ++ahead;
+        gate.pass();
+    });
+    pool.submit(Lane::Later, [&] {
+        ++ahead;
+        gate.pass();
+    });
+    while (!gate.entered) std::this_thread::yield();
+    // Both threads busy with work ahead would leave this waiting until the gate opens.
+    std::atomic<bool> ran{false};
+    const WorkerPool::Ticket now = pool.submit(Lane::Now, [&] { ran = true; });
+    EXPECT_TRUE(pool.waitFor({&now, 1}, 60s));
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(ahead.load(), 1);
+    gate.release();
+}
+
 TEST(WorkerPool, WaitingTimesOutWhileATaskRuns) {
     WorkerPool pool(2);
     Gate gate;
