@@ -16,8 +16,8 @@
 #include "platform/dump.h"
 #include "platform/engine.h"
 #include "platform/files.h"
-#include "platform/json.h"
 #include "platform/input.h"
+#include "platform/json.h"
 #include "platform/loader.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -43,6 +43,8 @@ const char* kUsage =
     "  --dump FILE          write the scene as JSON at exit\n"
     "  --dump-every N FILE  write the scene as one JSON line every N frames\n"
     "  --dump-at F1,F2,.. FILE  write the scene as one JSON line after each listed frame\n"
+    "  --stay-in-scene      go back into the first scene whenever the run leaves it or asks to quit;\n"
+    "                       --frames then counts frames played in that scene\n"
     "  --data DIR           data folder to use\n"
     "  --check-data         load every scene and template, report every error; exit 0 when none\n"
     "  --screenshot FILE    save a PNG of the picture (at exit, or at --screenshot-frame)\n"
@@ -55,6 +57,7 @@ struct Options {
     bool headless = false;
     bool offscreen = false;
     bool fullscreen = false;
+    bool stayInScene = false;
     int width = 1280, height = 720;
     std::optional<uint64_t> frames;
     std::optional<float> dt;
@@ -68,7 +71,8 @@ struct Options {
     bool checkData = false;
 };
 
-template <class T> bool parseNumber(const std::string& s, T& out) {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
         try {
             size_t used = 0;
@@ -158,6 +162,8 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
             if (!value(o.dumpLines)) return "--dump-at needs a file after the frames";
         } else if (a == "--data") {
             if (!value(o.data)) return "--data needs a folder";
+        } else if (a == "--stay-in-scene") {
+            o.stayInScene = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return "--screenshot needs a file";
         } else if (a == "--screenshot-frame") {
@@ -168,7 +174,8 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
     }
     if (o.dumpEvery && !o.dumpAt.empty()) return "--dump-every and --dump-at exclude each other";
     if (o.headless && o.offscreen) return "--headless and --offscreen exclude each other";
-    if (o.headless && !o.screenshot.empty()) return "--screenshot needs drawing: use --offscreen WxH instead of --headless";
+    if (o.headless && !o.screenshot.empty())
+        return "--screenshot needs drawing: use --offscreen WxH instead of --headless";
     return {};
 }
 
@@ -230,8 +237,7 @@ int main(int argc, char** argv) {
             if (l.level == gw::LogLevel::Error && std::find(errors.begin(), errors.end(), l.text) == errors.end())
                 errors.push_back(l.text);
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        std::fprintf(stderr, "%zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
-                     cfg.dataDir.c_str());
+        std::fprintf(stderr, "%zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s", cfg.dataDir.c_str());
         return errors.empty() ? 0 : kExitBadData;
     }
 
@@ -303,7 +309,10 @@ int main(int argc, char** argv) {
         }
     }
     size_t nextDumpAt = 0;
-    while (!engine->quitRequested() && (!o.frames || frames < *o.frames)) {
+    // --stay-in-scene: frames played in the first scene, and how often the run was brought back into it.
+    uint64_t framesInScene = 0, reentries = 0;
+    const uint64_t* counted = o.stayInScene ? &framesInScene : &frames;
+    while (!engine->quitRequested() && (!o.frames || *counted < *o.frames)) {
         float dt = fixedDt;
         if (realTime) {
             const double now = gw::app::steadySeconds();
@@ -313,6 +322,19 @@ int main(int argc, char** argv) {
         }
         engine->step(dt);
         ++frames;
+        if (o.stayInScene) {
+            if (engine->sceneName() == scene && !engine->quitRequested()) {
+                ++framesInScene;
+            } else {
+                engine->cancelQuit();
+                if (std::string err = engine->loadSceneNow(scene); !err.empty()) {
+                    std::fprintf(stderr, "gatewarden: scene '%s' cannot be loaded again:\n%s\n", scene.c_str(),
+                                 err.c_str());
+                    return kExitBadData;
+                }
+                ++reentries;
+            }
+        }
         if (dumpLines.is_open()) {
             bool due = o.dumpEvery && frames % o.dumpEvery == 0;
             if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == frames) {
@@ -324,6 +346,10 @@ int main(int argc, char** argv) {
         if (!realTime && !o.frames && !renderer && frames >= 10'000'000) break;  // a headless run must end
     }
 
+    if (o.stayInScene)
+        std::fprintf(stderr, "gatewarden: %llu of %llu frames in scene '%s', %llu re-entries\n",
+                     static_cast<unsigned long long>(framesInScene), static_cast<unsigned long long>(frames),
+                     scene.c_str(), static_cast<unsigned long long>(reentries));
     int status = 0;
     if (renderer && !o.screenshot.empty() && o.screenshotFrame == 0) {
         std::string err;

@@ -149,6 +149,8 @@ public:
     const std::string& persistentDataPath() const { return persistentDir_; }
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    /// Withdraws a quit request (a test runner that keeps playing).
+    void cancelQuit() { quitRequested_ = false; }
     Assets& assets() { return *assets_; }
     Settings& settings() { return *settings_; }
     Screen screen;

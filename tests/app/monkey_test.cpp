@@ -1,15 +1,19 @@
 // Random play on every scene, headless through the real executable (the sanitizer one in the
 // ASan build): no crash, no sanitizer finding, no stale handle, and the same seed plays the
-// same game. GW_MONKEY_FRAMES sets the length (make soak: one hour of game time a scene).
+// same game. The run stays with its scene (--stay-in-scene: a menu button or an end panel that
+// leaves it brings the run back), so every frame counted is played there; the scenes that hand
+// over by themselves at once are followed into the menu instead. GW_MONKEY_FRAMES sets
+// the frames in the scene (make soak: one hour of game time a scene).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +26,12 @@ namespace {
 uint64_t framesToPlay() {
     const char* env = std::getenv("GW_MONKEY_FRAMES");
     return env ? std::strtoull(env, nullptr, 10) : 1500;  // 30 s of game time
+}
+
+// Scenes that hand over to the next one by themselves within seconds: staying there would only
+// reload them, so the run follows them.
+bool passesThrough(const std::string& scene) {
+    return scene == "Logo" || scene == "Startup" || scene == "PlatformSelection";
 }
 
 std::vector<std::string> scenes() {
@@ -47,15 +57,17 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    /// Plays `frames` frames with seed `seed`; returns the exit status (-1: killed), fills `dump`.
+    /// Plays `frames` frames in the scene with seed `seed`; returns the exit status (-1: killed).
     int play(uint32_t seed, uint64_t frames, const std::string& dumpName, std::string& output) {
         const fs::path script = dir / ("monkey-" + std::to_string(seed) + ".jsonl");
-        std::ofstream(script) << support::monkeyScript(seed, frames);
+        // Longer than the frames in the scene: each time the run is brought back costs a frame elsewhere.
+        std::ofstream(script) << support::monkeyScript(seed, frames + frames / 10 + 100);
         const fs::path dump = dir / dumpName, out = dir / (dumpName + ".out");
         const std::string cmd = "GATEWARDEN_PREF_DIR='" + (dir / "prefs").string() + "' " + GW_RUNNER + " --scene " +
-                                GetParam() + " --headless --dt 0.02 --seed " + std::to_string(seed) + " --frames " +
-                                std::to_string(frames) + " --input '" + script.string() + "' --dump '" +
-                                dump.string() + "' > '" + out.string() + "' 2>&1";
+                                GetParam() + (passesThrough(GetParam()) ? "" : " --stay-in-scene") +
+                                " --headless --dt 0.02 --seed " + std::to_string(seed) + " --frames " +
+                                std::to_string(frames) + " --input '" + script.string() + "' --dump '" + dump.string() +
+                                "' > '" + out.string() + "' 2>&1";
         const int raw = std::system(cmd.c_str());
         output = slurp(out);
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -67,6 +79,18 @@ TEST_P(Monkey, RandomPlayFindsNothingAndRepeatsItself) {
     std::string output;
     const int status = play(7, frames, "a.json", output);
     EXPECT_EQ(status, 0) << output.substr(0, 4000);
+    // "N of M frames in scene 'S', R re-entries": the whole length was played in the scene under test.
+    std::string inScene = "-", played = std::to_string(frames), reentries = "-";
+    if (!passesThrough(GetParam())) {
+        std::smatch m;
+        const std::regex stay("(\\d+) of (\\d+) frames in scene '([^']*)', (\\d+) re-entries");
+        ASSERT_TRUE(std::regex_search(output, m, stay)) << output.substr(0, 4000);
+        EXPECT_EQ(std::stoull(m[1]), frames);
+        EXPECT_EQ(m[3], GetParam());
+        inScene = m[1];
+        played = m[2];
+        reentries = m[4];
+    }
     const std::string dump = slurp(dir / "a.json");
     ASSERT_TRUE(nlohmann::json::accept(dump));
     const auto j = nlohmann::json::parse(dump);
@@ -78,8 +102,10 @@ TEST_P(Monkey, RandomPlayFindsNothingAndRepeatsItself) {
     }
     rusage ru{};
     getrusage(RUSAGE_CHILDREN, &ru);
-    std::printf("monkey %s: %llu frames, exit %d, %zu error lines in the log, peak child memory %ld kB\n",
-                GetParam().c_str(), static_cast<unsigned long long>(frames), status, errors, ru.ru_maxrss);
+    std::printf(
+        "monkey %s: %s frames in the scene of %s played, %s re-entries, exit %d, %zu error lines in the log, "
+        "peak child memory %ld kB\n",
+        GetParam().c_str(), inScene.c_str(), played.c_str(), reentries.c_str(), status, errors, ru.ru_maxrss);
     if (frames <= 5000) {  // the short form also checks that a seed replays byte for byte
         std::string again;
         ASSERT_EQ(play(7, frames, "b.json", again), 0) << again.substr(0, 4000);
