@@ -3,10 +3,15 @@
 #   make test   installs what is missing, builds, runs every test (also under ASan + UBSan)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev \
-            fonts-dejavu-core libxxhash-dev liblz4-dev
+            fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# make fuzz FUZZ_SECONDS=600 runs longer; make test runs 30 s.
+FUZZ_SECONDS ?= 60
+# One hour of game time a scene at --dt 0.02.
+SOAK_FRAMES ?= 180000
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 # Phone-class CPU (make test-arm64): Debian's cross toolchain, the arm64 multiarch -dev packages and
@@ -16,13 +21,14 @@ ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libsdl2-imag
                   libsdl2-mixer-dev:arm64 libbox2d-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
                   libfontconfig-dev:arm64 libxxhash-dev:arm64 liblz4-dev:arm64 libjack0:arm64 libjack-dev:arm64
 
-.PHONY: test-arm64 deps-arm64 play test deps build build-asan test-fast test-asan bench bench-swarm check-data format clean
+.PHONY: test-arm64 deps-arm64 play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
 
 play: build
 	./$(BUILD)/gatewarden
 
 test: deps
 	$(MAKE) test-fast test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=30
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -57,6 +63,26 @@ bench-swarm: deps
 	cmake --build $(BUILD) -j $(JOBS) --target swarm_bench
 	g++ -O2 -std=c++17 -o $(BUILD)/limit_swarm $(LIMIT_SWARM_SRC)
 	bench/swarm_compare.sh $(BUILD)/limit_swarm $(BUILD)/swarm_bench $(SWARM_ROUNDS) $(SWARM_SIZES)
+
+# The loader fuzzer (libFuzzer, Debian's clang-14) over scene, template, animation, sprites.json,
+# input-script and settings bytes, seeded from every JSON file under data/; a crash leaves its
+# input in $(FUZZ_BUILD)/crash-* (add it to tests/fuzz/cases/ once fixed).
+build-fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_FUZZ=ON \
+	  -DGW_SANITIZE=address,undefined -DGW_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz
+
+fuzz: build-fuzz
+	./fuzz/make_seeds.sh $(FUZZ_BUILD)/fuzz-seeds
+	mkdir -p $(FUZZ_BUILD)/fuzz-corpus
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./$(FUZZ_BUILD)/loader_fuzz \
+	  -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/fuzz-corpus $(FUZZ_BUILD)/fuzz-seeds
+
+# Random play on every scene for one hour of game time each, under the sanitizer build.
+soak: build-asan
+	cd $(ASAN_BUILD) && GW_MONKEY_FRAMES=$(SOAK_FRAMES) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  ./tests_app --gtest_filter='EveryScene/Monkey.*'
 
 check-data: build
 	./$(BUILD)/gatewarden --check-data

@@ -41,6 +41,8 @@ const char* kUsage =
     "  --seed N             seed of the shared random generator (default 1)\n"
     "  --input FILE         scripted input, one JSON object a line\n"
     "  --dump FILE          write the scene as JSON at exit\n"
+    "  --dump-every N FILE  write the scene as one JSON line every N frames\n"
+    "  --dump-at F1,F2,.. FILE  write the scene as one JSON line after each listed frame\n"
     "  --data DIR           data folder to use\n"
     "  --check-data         load every scene and template, report every error; exit 0 when none\n"
     "  --screenshot FILE    save a PNG of the picture (at exit, or at --screenshot-frame)\n"
@@ -58,6 +60,10 @@ struct Options {
     std::optional<float> dt;
     uint32_t seed = 1;
     std::string input, dump, data, screenshot;
+    // JSON lines at several frames of one run (--dump-every / --dump-at).
+    std::string dumpLines;
+    uint64_t dumpEvery = 0;
+    std::vector<uint64_t> dumpAt;  // ascending
     uint64_t screenshotFrame = 0;
     bool checkData = false;
 };
@@ -131,6 +137,25 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
             if (!value(o.input)) return "--input needs a file";
         } else if (a == "--dump") {
             if (!value(o.dump)) return "--dump needs a file";
+        } else if (a == "--dump-every") {
+            uint64_t n = 0;
+            if (!value(v) || !parseNumber(v, n) || n == 0) return "--dump-every needs a whole number of frames from 1";
+            if (!value(o.dumpLines)) return "--dump-every needs a file after the number";
+            o.dumpEvery = n;
+        } else if (a == "--dump-at") {
+            if (!value(v)) return "--dump-at needs frames F1,F2,... and a file";
+            for (size_t start = 0; start <= v.size();) {
+                size_t end = v.find(',', start);
+                if (end == std::string::npos) end = v.size();
+                uint64_t f = 0;
+                if (!parseNumber(v.substr(start, end - start), f) || f == 0)
+                    return "--dump-at needs frames from 1 separated by commas, not '" + v + "'";
+                o.dumpAt.push_back(f);
+                start = end + 1;
+            }
+            std::sort(o.dumpAt.begin(), o.dumpAt.end());
+            o.dumpAt.erase(std::unique(o.dumpAt.begin(), o.dumpAt.end()), o.dumpAt.end());
+            if (!value(o.dumpLines)) return "--dump-at needs a file after the frames";
         } else if (a == "--data") {
             if (!value(o.data)) return "--data needs a folder";
         } else if (a == "--screenshot") {
@@ -141,6 +166,7 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
             return "unknown option '" + a + "'";
         }
     }
+    if (o.dumpEvery && !o.dumpAt.empty()) return "--dump-every and --dump-at exclude each other";
     if (o.headless && o.offscreen) return "--headless and --offscreen exclude each other";
     if (o.headless && !o.screenshot.empty()) return "--screenshot needs drawing: use --offscreen WxH instead of --headless";
     return {};
@@ -267,6 +293,16 @@ int main(int argc, char** argv) {
     const float fixedDt = o.dt.value_or(1.0f / 60.0f);
     double last = gw::app::steadySeconds();
     uint64_t frames = 0;
+    // Dumps at several frames are streamed, one line each, so a long run never holds them all.
+    std::ofstream dumpLines;
+    if (!o.dumpLines.empty()) {
+        dumpLines.open(o.dumpLines, std::ios::binary | std::ios::trunc);
+        if (!dumpLines) {
+            std::fprintf(stderr, "gatewarden: cannot write dump lines '%s'\n", o.dumpLines.c_str());
+            return kExitNoDisplay;
+        }
+    }
+    size_t nextDumpAt = 0;
     while (!engine->quitRequested() && (!o.frames || frames < *o.frames)) {
         float dt = fixedDt;
         if (realTime) {
@@ -277,6 +313,14 @@ int main(int argc, char** argv) {
         }
         engine->step(dt);
         ++frames;
+        if (dumpLines.is_open()) {
+            bool due = o.dumpEvery && frames % o.dumpEvery == 0;
+            if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == frames) {
+                due = true;
+                ++nextDumpAt;
+            }
+            if (due) dumpLines << gw::dumpJson(gw::dumpScene(*engine)) << '\n' << std::flush;
+        }
         if (!realTime && !o.frames && !renderer && frames >= 10'000'000) break;  // a headless run must end
     }
 
@@ -285,6 +329,13 @@ int main(int argc, char** argv) {
         std::string err;
         if (!renderer->saveScreenshot(o.screenshot, err)) {
             std::fprintf(stderr, "gatewarden: screenshot failed: %s\n", err.c_str());
+            status = 1;
+        }
+    }
+    if (dumpLines.is_open()) {
+        dumpLines.close();
+        if (!dumpLines) {
+            std::fprintf(stderr, "gatewarden: cannot write dump lines '%s'\n", o.dumpLines.c_str());
             status = 1;
         }
     }

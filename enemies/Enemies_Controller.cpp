@@ -33,7 +33,7 @@ void Enemies_Controller::Start() {
     if (!lifebar)
         gw::Log::error("enemy \"" + gameObject().path() +
                        "\" has no child \"Lifebar\"; it dies when its life runs out");
-    const float width = lifebar->transform.localScale().x;
+    const float width = lifebar ? lifebar->transform.localScale().x : 1.0f;
     // A life of 0 makes the bar unable to take any hit: the first one kills.
     point = life != 0 ? width / float(life) : std::numeric_limits<float>::infinity();
     properties_ = gw::Ref<PathFollower>(gameObject().getComponent<PathFollower>());

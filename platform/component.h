@@ -1,6 +1,8 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called by the engine.
 #include <coroutine>
+#include <new>
+#include <typeinfo>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 #include <type_traits>
@@ -129,6 +131,8 @@ inline bool& detail_access::deafToTrigger(GameObject& g, bool enter) { return en
 
 namespace detail {
 Component& inertComponentBase();
+/// "Ref<Enemies_Controller>": the registered name of the class, for stale-handle reports.
+const char* refTypeName(const std::type_info& type);
 }
 
 /// Handle to a component of type T; tests empty once its object is removed.
@@ -147,14 +151,19 @@ public:
         return static_cast<T*>(c);
     }
     explicit operator bool() const { return get() != nullptr; }
-    /// On an empty handle this reaches a detached default instance of T, never null.
+    /// On an empty or stale handle this reaches a fresh, detached default instance of T (never
+    /// null, never shared state); a stale one is reported (see detail::StalePolicy).
     T* operator->() const {
         if (T* t = get()) return t;
+        if (gen_ != 0) detail::reportStale(detail::refTypeName(typeid(T)), "'->'");
         if constexpr (std::is_abstract_v<T>) {
             return nullptr;
         } else {
-            static T inert;
-            return &inert;
+            alignas(T) static unsigned char storage[sizeof(T)];
+            static T* inert = nullptr;
+            if (inert) inert->~T();
+            inert = new (storage) T();
+            return inert;
         }
     }
     T& operator*() const { return *operator->(); }

@@ -7,6 +7,7 @@
 
 #include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/limits.h"
 #include "platform/log.h"
@@ -545,6 +546,7 @@ std::vector<std::string> checkAllData(Engine& engine) {
     std::vector<std::string> errors = engine.configErrors();  // layers.json, build.json
     errorsLoggedBy([&] { Physics2D probe(engine); }, errors);
     errorsLoggedBy([&] { Input probe; probe.loadButtons(engine); }, errors);
+    errorsLoggedBy([&] { Audio probe(engine, false); }, errors);  // audio/sounds.json
     for (std::string& e : checkSpriteInfo(engine.assets())) errors.push_back(std::move(e));
     Loader loader(engine);
     for (const std::string& f : engine.assets().list("scenes", ".json")) {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "platform/component.h"
 #include "platform/engine.h"
@@ -31,13 +34,46 @@ void SlotTable::release(uint32_t index) {
     free_.push_back(index);
 }
 
+namespace {
+StalePolicy& policy() {
+#ifdef NDEBUG
+    static StalePolicy p = StalePolicy::Quiet;
+#else
+    static StalePolicy p = StalePolicy::Abort;
+#endif
+    return p;
+}
+}  // namespace
+
+void setStalePolicy(StalePolicy p) { policy() = p; }
+StalePolicy stalePolicy() { return policy(); }
+
+void reportStale(const char* type, const char* what) {
+    static std::vector<std::string> reported;
+    const std::string line =
+        std::string(what) + " through a stale " + type + " handle (its object was removed)";
+    if (policy() == StalePolicy::Abort) {
+        std::fprintf(stderr, "gatewarden: %s\n", line.c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+    if (std::find(reported.begin(), reported.end(), type) != reported.end()) return;
+    reported.emplace_back(type);
+    Log::error(line + "; such calls do nothing (reported once per type)");
+}
+
 GameObject& inertObject() {
-    static GameObject* g = [] {
-        auto* o = new GameObject();
-        o->name_ = "(removed)";
-        o->active_ = false;
-        return o;
-    }();
+    // Components added to a stand-in outlive it: the caller may still hold a reference.
+    static std::vector<std::unique_ptr<Component>> parked;
+    alignas(GameObject) static unsigned char storage[sizeof(GameObject)];
+    static GameObject* g = nullptr;
+    if (g) {
+        for (auto& c : g->components_) parked.push_back(std::move(c));
+        g->~GameObject();
+    }
+    g = new (storage) GameObject();
+    g->name_ = "(removed)";
+    g->active_ = false;
     return *g;
 }
 
@@ -45,6 +81,7 @@ GameObject& inertObject() {
 
 GameObject* ObjectRef::operator->() const {
     if (GameObject* g = get()) return g;
+    if (gen_ != 0) detail::reportStale("ObjectRef", "'->'");
     return &detail::inertObject();
 }
 
@@ -142,6 +179,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
+    if (owner_ && !owner_->live()) return;  // a stand-in never joins the scene
     GameObject* newParent = parentRef.get();
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->transform.parent_) {

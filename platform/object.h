@@ -40,11 +40,25 @@ constinit inline SlotTable objectSlotTable;
 constinit inline SlotTable componentSlotTable;
 inline SlotTable& objectSlots() { return objectSlotTable; }
 inline SlotTable& componentSlots() { return componentSlotTable; }
-GameObject& inertObject();  // stand-in returned through stale handles
+
+/// What a call through a stale handle (one whose object was removed) does. Abort (the default
+/// of debug builds): stop at the call with the handle's type and the call, so the fault shows
+/// where it is. Quiet (release builds, and tests of that behaviour): log one line per type.
+/// Either way the call reaches a fresh default stand-in, so it does nothing and nothing written
+/// through one such handle can be read through another. An empty handle (nothing was ever
+/// found, as in `find("Crossfade")->getComponent<Animator>()`) reaches the stand-in silently.
+enum class StalePolicy { Abort, Quiet };
+void setStalePolicy(StalePolicy policy);
+StalePolicy stalePolicy();
+/// Reports a call `what` through a stale handle of `type` under the policy above.
+void reportStale(const char* type, const char* what);
+/// A fresh stand-in object (reset at every call): detached, inactive, named "(removed)".
+GameObject& inertObject();
 }  // namespace detail
 
-/// Handle to a scene object. Tests empty once the object is removed; `->` on an empty
-/// handle reaches an inert detached stand-in, so a forgotten test cannot crash.
+/// Handle to a scene object. Tests empty once the object is removed; `->` on an empty handle
+/// is reported (see StalePolicy) and reaches a fresh detached stand-in, so a forgotten test
+/// cannot crash nor leak state between unrelated handles.
 class ObjectRef {
 public:
     ObjectRef() = default;

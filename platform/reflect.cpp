@@ -1,9 +1,11 @@
 // Registry of component classes and the codecs shared by field types.
 #include "platform/reflect.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <deque>
+#include <typeindex>
 
 #include "platform/limits.h"
 #include "platform/log.h"
@@ -213,6 +215,17 @@ Json FieldCodec<ObjectRef>::write(const ObjectRef& v) {
     GameObject* g = v.get();
     return g ? Json(g->path()) : Json(nullptr);
 }
+
+namespace detail {
+const char* refTypeName(const std::type_info& type) {
+    // Kept for the process: one short text per class, used only in reports.
+    static std::deque<std::pair<std::type_index, std::string>> names;  // a deque: entries never move
+    for (const auto& [t, n] : names)
+        if (t == std::type_index(type)) return n.c_str();
+    names.emplace_back(type, "Ref<" + typeNameOf(type) + ">");
+    return names.back().second.c_str();
+}
+}  // namespace detail
 
 std::string typeNameOf(std::type_index t) {
     if (const TypeInfo* info = TypeRegistry::instance().find(t)) return info->name;

@@ -106,6 +106,8 @@ const Case kCases[] = {
     {"LayerNameNotAText", "layers.json", "\"Water\"", "7", kCheck, 2, "layers.json: layer 4 must be a name"},
     {"BrokenBuildJson", "build.json", "", "{\"scenes\": [", kCheck, 2, "build.json: not valid JSON"},
     {"BrokenPhysicsJson", "physics.json", "", "{\"gravity\": ", kCheck, 2, "physics.json: not valid JSON"},
+    {"BadSoundEntry", "audio/sounds.json", "", "{\"effects\": {\"x\": {\"file\": 3}}}", kCheck, 2,
+     "audio/sounds.json: effects/x: needs {\"file\""},
     // Input scripts.
     {"ScriptFrameTooLarge", "", "", "", "--scene Example_Scene --headless --frames 3 --input $SCRIPT", 2,
      "line 1: \"frame\" must be a whole number from 1 to 1000000000000", "",

@@ -9,6 +9,7 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
+#include "tests/support/stale_policy.h"
 #include "tests/support/test_scene.h"
 
 namespace {
@@ -287,6 +288,7 @@ TEST_F(AnimatorTest, UnknownNamesAreLoggedOncePerNameAndIgnored) {
     EXPECT_FALSE(a.hasParameter("run"));
     EXPECT_TRUE(a.hasParameter("dead"));
 
+    const support::QuietStaleHandles quiet;
     gw::Ref<Animator> none;  // calls through an empty handle reach a still stand-in
     none->SetBool("walk", true);
     none->Play("Walk");

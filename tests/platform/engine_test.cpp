@@ -9,6 +9,7 @@
 #include "platform/reflect.h"
 #include "platform/routine.h"
 #include "support/probes.h"
+#include "support/stale_policy.h"
 #include "support/test_scene.h"
 
 using gw::ObjectRef;
@@ -77,6 +78,7 @@ TEST_F(Runtime, RemovalTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(scene.find("parent"));
     EXPECT_FALSE(child);  // children go with their parent
     EXPECT_FALSE(ref);
+    const support::QuietStaleHandles quiet;
     EXPECT_EQ(ref->life, 0);           // a stale handle reaches an inert stand-in
     EXPECT_FALSE(child->live());
     EXPECT_LT(indexOf("child:OnDisable"), indexOf("child:OnDestroy"));

@@ -45,6 +45,11 @@ void KT_Controller::Init_() {
     spawner = master::getChildFrom("spawner", object());
     flag = master::getChildFrom("flag", object());
     zone = master::getChildFrom("zone", object());
+    if ((!door || !opened || !closed) && !warnedNoDoor) {
+        warnedNoDoor = true;
+        gw::Log::error("knight tower \"" + gameObject().path() +
+                       "\" lacks its child \"door\", \"opened\" or \"closed\"; its knights come out without the door moving");
+    }
 }
 
 void KT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover); }

@@ -64,6 +64,7 @@ private:
     bool inprocess = false;
     bool firstime = true;
     bool off = false;
+    bool warnedNoDoor = false;  // a missing door, "opened" or "closed" was logged
 };
 
 }  // namespace Quorlin

@@ -81,7 +81,14 @@ void Knights_Controller::Update() {
     if (follower) follower->fighting = true;
     const gw::ObjectRef R = master::getChildFrom("RightPoint", target);
     const gw::ObjectRef L = master::getChildFrom("LeftPoint", target);
-    if (!R || !L) return;  // an enemy without its fighting spots cannot be fought
+    if (!R || !L) {  // an enemy without its fighting spots cannot be fought
+        if (!warnedNoFightSpots) {
+            warnedNoFightSpots = true;
+            gw::Log::error("knight \"" + gameObject().path() + "\": enemy \"" + target->path() +
+                           "\" has no child \"RightPoint\" or \"LeftPoint\"; the knight does not fight it");
+        }
+        return;
+    }
     if (!follower || follower->faceright) {
         const gw::Vec3 r = R->transform.position();
         if (reached2(transform().position(), r)) {

@@ -56,6 +56,7 @@ private:
     int healingvalue = 1;
     gw::Vec3 auxbar{};          // the full bar's local scale
     bool warnedNoSpot = false;  // the missing flag point was logged
+    bool warnedNoFightSpots = false;  // an enemy without RightPoint/LeftPoint was logged
 };
 
 }  // namespace Quorlin
