@@ -74,6 +74,8 @@ const Case kCases[] = {
     // Sizes on screen and other limits.
     {"HugeFontSize", "scenes/Example_Scene.json", "\"fontSize\": 0.34", "\"fontSize\": 100000", kCheck, 2,
      "Text.fontSize: must be more than 0 and at most 100"},
+    {"HugeFontSizeInAPhoneOverride", "scenes/Phone_Example_Scene.json", "\"Text\": {", "\"Text\": {\"fontSize\": 100000, ",
+     kCheck, 2, "scenes/Phone_Example_Scene.json: HUD/pressSpace/hint: Text.fontSize: must be more than 0 and at most 100"},
     {"FontSizeInfiniteAsFloat", "scenes/Example_Scene.json", "\"fontSize\": 0.34", "\"fontSize\": 1e39", kCheck, 2,
      "Text.fontSize: expected a number no larger than 3.4e38"},
     {"HugeScale", "resources/Enemies/enemy1.json", "0.8,\n    0.8", "1000, 1000", kCheck, 2,

@@ -2,6 +2,7 @@
 // the sorcerer's switch-off.
 #include <gtest/gtest.h>
 
+#include "platform/log.h"
 #include "tests/towers/knights/knights_fixture.h"
 
 namespace {
@@ -178,6 +179,24 @@ TEST_F(KnightTower, TurnOffDropsTheWaitAndStartsAFreshOneWhenBackOn) {
     EXPECT_TRUE(kt->isOff());
     EXPECT_NEAR(untilKnight("Knight1"), 5.0f + 4.0f, 0.06f);
     EXPECT_FALSE(kt->isOff());
+}
+
+}  // namespace
+
+namespace {
+
+// A tower without its door still brings out knights, and says once what it lacks.
+class KnightTowerParts : public knights_test::Knights {};
+
+TEST_F(KnightTowerParts, ATowerWithoutItsDoorIsReportedOnceAndStillWorks) {
+    gw::Log::clear();
+    gw::ObjectRef t = tower("KT", {0, 0, 0});
+    t->findChild("door")->transform.setParent({});  // before its set-up looks for it
+    scene.advance(14.0f);
+    size_t lines = 0;
+    for (const auto& l : gw::Log::lines()) lines += l.text.find("lacks its child \"door\"") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_TRUE(t->findChild("Knight1"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Knights: walking home, healing, the fight with a paired enemy, dying and the shield's new life.
 #include <gtest/gtest.h>
 
+#include "platform/log.h"
 #include "tests/towers/knights/knights_fixture.h"
 
 namespace {
@@ -166,6 +167,25 @@ TEST_F(KnightFight, WaitsWhileItsEnemyFacesLeft) {
     f->faceright = true;
     scene.advance(0.5f);
     EXPECT_LT(k->transform.position().x, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// An enemy without its fighting spots is not fought, and that is said once, not every frame.
+TEST_F(KnightFight, AnEnemyWithoutFightingSpotsIsReportedOnce) {
+    gw::ObjectRef e = towers_test::spawnEnemy(scene, "enemy1", {0, -3, 0}, 1000);
+    scene.destroy(e->findChild("RightPoint"));
+    gw::ObjectRef k = knight({1.2f, -3, 0}, {3, 0, 0});
+    scene.step();
+    gw::Log::clear();
+    pair(k, e);
+    scene.advance(5.0f);
+    size_t lines = 0;
+    for (const auto& l : gw::Log::lines()) lines += l.text.find("has no child \"RightPoint\"") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(enemyLife(e), 1000);
 }
 
 }  // namespace
