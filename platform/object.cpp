@@ -137,23 +137,16 @@ Affine2 Transform::worldMatrix() const {
     return m;
 }
 
-uint64_t Transform::worldChangeStamp() const {
+uint64_t Transform::parentedChangeStamp() const {
     uint64_t s = stamp_;
     for (GameObject* p = parent_; p; p = p->transform.parent_) s = std::max(s, p->transform.stamp_);
     return s;
 }
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPos_;
-    return parent_->transform.worldMatrix().apply(localPos_);
-}
+Vec3 Transform::parentedPosition() const { return parent_->transform.worldMatrix().apply(localPos_); }
 
-void Transform::setPosition(Vec3 world) {
+void Transform::setParentedPosition(Vec3 world) {
     moved(false);
-    if (!parent_) {
-        localPos_ = world;
-        return;
-    }
     localPos_ = parent_->transform.worldMatrix().inverse().apply(world);
 }
 

@@ -106,8 +106,13 @@ public:
         moved(true);
     }
 
-    Vec3 position() const;  // world position
-    void setPosition(Vec3 world);
+    /// World position (a top-level object's is its local one: inline, asked every frame).
+    Vec3 position() const { return parent_ ? parentedPosition() : localPos_; }
+    void setPosition(Vec3 world) {
+        if (parent_) return setParentedPosition(world);
+        localPos_ = world;
+        moved(false);
+    }
     float rotation() const;  // world rotation in degrees
     void setRotation(float worldDegrees);
     void rotate(float degrees) {
@@ -136,12 +141,15 @@ public:
     /// Stamp of the last change of rotation, scale or parent (position alone leaves it).
     uint64_t basisStamp() const { return basisStamp_; }
     /// The largest change stamp of this transform and its ancestors.
-    uint64_t worldChangeStamp() const;
+    uint64_t worldChangeStamp() const { return parent_ ? parentedChangeStamp() : stamp_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     static inline uint64_t clock_ = 0;
+    Vec3 parentedPosition() const;
+    void setParentedPosition(Vec3 world);
+    uint64_t parentedChangeStamp() const;
     void moved(bool basis) {
         stamp_ = ++clock_;
         if (basis) basisStamp_ = stamp_;
