@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,34 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Opens and locks the temporary file `tmp` for one writer. Two writers of the same file at once
+// (two copies of the game sharing one cache folder, two worker threads) take turns: a writer that
+// got the lock on a file that the one before it has meanwhile renamed into place opens the new
+// temporary file instead, so it never truncates the published file. -1 on failure, with `error`.
+int lockTemporary(const std::string& tmp, std::string* error) {
+    for (;;) {
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            setError(error, reason("cannot create", tmp, errno));
+            return -1;
+        }
+        int r = 0;
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) {
+            const int e = errno;
+            ::close(fd);
+            setError(error, reason("cannot lock", tmp, e));
+            return -1;
+        }
+        struct stat locked {}, named {};
+        if (::fstat(fd, &locked) == 0 && ::stat(tmp.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+            locked.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 bool createDirectories(const std::string& dir, std::string* error) {
@@ -92,12 +121,9 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     if (!createDirectories(dir, error)) return false;
 
     const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        setError(error, reason("cannot create", tmp, errno));
-        return false;
-    }
-    bool ok = writeAll(fd, bytes);
+    const int fd = lockTemporary(tmp, error);
+    if (fd < 0) return false;
+    bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, bytes);
     int err = ok ? 0 : errno;
     // The data must be on disk before the rename makes it the file, or a power cut could leave
     // a renamed but empty file.
@@ -105,20 +131,20 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ok = false;
         err = errno;
     }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         setError(error, reason("cannot write", tmp, err));
         ::unlink(tmp.c_str());
+        ::close(fd);
         return false;
     }
+    // Renamed while still locked, so that a writer waiting for the lock finds the name gone.
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         setError(error, reason("cannot replace", path, errno));
         ::unlink(tmp.c_str());
+        ::close(fd);
         return false;
     }
+    ::close(fd);  // the bytes are synced: nothing is left for close to report
     if (const int e = syncFolder(dir); e != 0) {
         setError(error, reason("wrote '" + path + "' but cannot sync its folder", dir, e));
         return false;

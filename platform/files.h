@@ -6,6 +6,8 @@
 // during it, `path` holds either its old bytes or the new ones, never a mix and never nothing.
 // It writes a temporary file beside `path`, syncs it to disk, renames it over `path` and then
 // syncs the folder so that the rename itself is on disk. Missing parent folders are created.
+// Writers of the same `path` at once (threads, or two copies of the game) take turns on the
+// temporary file, so each write succeeds whole and a reader sees one writer's bytes.
 // On failure `path` is left as it was, the temporary file is removed, and the reason (naming the
 // file) is returned; nothing is thrown.
 #include <string>

@@ -13,7 +13,7 @@ def button(name, caption, pos, target, method, order=4, scale=0.85):
 def round_button(name, caption, pos, target, method, order=4, scale=0.8, size=0.36, icon=None):
     label = ({"name": "icon", "scale": [0.8, 0.8, 1], "components": [
                  {"type": "SpriteRenderer", "sprite": icon, "sortingOrder": order + 1}]} if icon
-             else text("caption", caption, [0, 0.0, 0], size, order=order + 100, color=INK))
+             else text("caption", caption, [0, 0.0, 0], size, order=order + 100))
     return {"name": name, "position": pos, "scale": [scale, scale, 1], "layer": "interface", "components": [
         {"type": "SpriteRenderer", "sprite": "ui/button_round.svg", "sortingOrder": order},
         {"type": "CircleCollider2D", "radius": 0.36},

@@ -1,9 +1,12 @@
 // Stored settings and the durable writer: typed values, damaged and unreadable files, failed saves.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -167,6 +170,29 @@ TEST_F(SettingsFile, TheWriterReplacesWholeFilesAndCreatesFolders) {
     EXPECT_FALSE(gw::writeFileAtomic((dir / "progress").string(), "x", &err));  // a folder, not a file
     EXPECT_NE(err.find("not a regular file"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(dir / "progress"));
+}
+
+TEST_F(SettingsFile, WritersOfOneFileAtOnceTakeTurns) {
+    // Two copies of the game writing the same sprite-cache entry: every write succeeds, and a
+    // reader only ever sees one writer's whole file.
+    const std::string shared = (dir / "cache" / "entry.gws").string();
+    constexpr int kWriters = 6, kRounds = 20;
+    constexpr size_t kSize = 256 * 1024;
+    std::atomic<int> failed{0}, mixed{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            const std::string bytes(kSize, char('a' + w));
+            for (int r = 0; r < kRounds; ++r) {
+                if (!gw::writeFileAtomic(shared, bytes)) ++failed;
+                const std::string seen = read(shared);
+                if (seen.size() != kSize || seen.find_first_not_of(seen[0]) != std::string::npos) ++mixed;
+            }
+        });
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(mixed.load(), 0);
+    EXPECT_FALSE(fs::exists(shared + ".tmp"));
 }
 
 TEST_F(SettingsFile, TheEngineCreatesAMissingPerUserFolder) {
