@@ -74,7 +74,9 @@ void Next_Wave::place() {
     float halfH = 5.4f, halfW = 9.6f, cx = 0.0f, cy = 0.0f;
     if (const gw::Camera* cam = engine().mainCamera()) {
         halfH = cam->orthographicSize;
-        halfW = halfH * float(engine().screen.width) / float(std::max(1, engine().screen.height));
+        // The drawn picture (16:9 inside its black bands), not the whole window: a wide phone
+        // would otherwise put the button in a band, a 4:3 window pull it off its road.
+        if (const gw::Rect r = cam->pixelRect(engine().screen); r.h > 0.0f) halfW = halfH * r.w / r.h;
         const gw::Vec3 c = cam->transform().position();
         cx = c.x;
         cy = c.y;

@@ -204,6 +204,26 @@ TEST_F(HudRun, NextWaveStartsTheWavesThenCallsTheNextEarlyForABonus) {
     EXPECT_EQ(text(unused, "HUD/Waves"), "4/5");
 }
 
+TEST_F(HudRun, NextWaveStaysInsideTheLetterboxedPictureOnEveryScreenShape) {
+    // Example_Scene3's first wave enters at x 10.3, beyond the picture's right edge (9.6): the button
+    // stands the same 0.7 inside that edge on a 16:9 screen, a wide phone and a 4:3 window.
+    for (const char* size : {"1280x720", "2340x1080", "960x720"}) {
+        SCOPED_TRACE(size);
+        const fs::path dump = dir / ("next-wave-" + std::string(size) + ".json");
+        const std::string cmd = "GATEWARDEN_PREF_DIR=\"" + dir.string() + "\" \"" + std::string(GW_RUNNER) +
+                                "\" --scene Example_Scene3 --offscreen " + size + " --dt 0.02 --seed 1 --frames 10" +
+                                " --data \"" + GW_TEST_DATA_DIR + "\" --dump \"" + dump.string() + "\" >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(dump, std::ios::binary);
+        const json d = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        const json* button = find(d, "LevelHUD/NextWave");
+        ASSERT_TRUE(button);
+        EXPECT_EQ((*button)["activeInHierarchy"], true);
+        EXPECT_NEAR((*button)["position"][0].get<double>(), 9.6 - 0.7, 1e-4);
+        EXPECT_NEAR((*button)["position"][1].get<double>(), 3.5, 1e-4);
+    }
+}
+
 TEST_F(HudRun, OnAPhoneTheFirstTapOnNextWaveShowsThePreviewAndTheSecondCalls) {
     // Taps: the pointer lands and presses in the same frame, with no hover before.
     const std::vector<json> first = {pointer(5, "down", -8.9, 2.4), pointer(7, "up", -8.9, 2.4)};
