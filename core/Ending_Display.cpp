@@ -1,5 +1,6 @@
 #include "core/Ending_Display.h"
 
+#include "core/names.h"
 #include "core/sounds.h"
 #include "platform/audio.h"
 #include "platform/reflect.h"
@@ -12,7 +13,7 @@ void Ending_Display::Update() {
     const auto* canvas = gameObject().getComponent<gw::Canvas>();
     if (!canvas || !canvas->enabled()) return;
     shown = true;
-    const auto* lives = find("Life")->getComponent<gw::Text>();
+    const auto* lives = names::componentOn<gw::Text>(*this, names::kLife);
     const bool defeat = lives && lives->text == "0";
     gw::playSound(engine(), defeat ? sound::Defeat : sound::Victory);
     for (const gw::ObjectRef& show : defeat ? lost : won)

@@ -1,6 +1,7 @@
 #include "core/GameOver.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
@@ -9,9 +10,9 @@
 namespace Quorlin {
 
 void GameOver::show(bool pressed) {
-    if (auto* rest = master::getChildFrom("GameOver0", object())->getComponent<gw::SpriteRenderer>())
+    if (auto* rest = master::getChildFrom(names::kGameOver0, object())->getComponent<gw::SpriteRenderer>())
         rest->setEnabled(!pressed);
-    if (auto* down = master::getChildFrom("GameOver1", object())->getComponent<gw::SpriteRenderer>())
+    if (auto* down = master::getChildFrom(names::kGameOver1, object())->getComponent<gw::SpriteRenderer>())
         down->setEnabled(pressed);
 }
 

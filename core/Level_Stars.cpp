@@ -1,6 +1,7 @@
 #include "core/Level_Stars.h"
 
 #include "core/label_int.h"
+#include "core/names.h"
 #include "core/progress.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -12,7 +13,8 @@ namespace Quorlin {
 
 void Level_Stars::Start() {
     if (startLives > 0) return;
-    if (const auto* lives = find("Life")->getComponent<gw::Text>()) startLives = parseLabelInt(lives->text).value_or(0);
+    if (const auto* lives = names::componentOn<gw::Text>(*this, names::kLife))
+        startLives = parseLabelInt(lives->text).value_or(0);
 }
 
 void Level_Stars::Update() {
@@ -20,7 +22,7 @@ void Level_Stars::Update() {
     const auto* canvas = gameObject().getComponent<gw::Canvas>();
     if (!canvas || !canvas->enabled()) return;
     shown = true;
-    const auto* lives = find("Life")->getComponent<gw::Text>();
+    const auto* lives = names::componentOn<gw::Text>(*this, names::kLife);
     const int left = lives ? parseLabelInt(lives->text).value_or(0) : 0;
     if (!lives || lives->text == "0") return;  // lost: no stars
     earned = progress::starsFor(left, startLives);

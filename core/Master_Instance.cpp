@@ -17,7 +17,7 @@
 namespace Quorlin {
 
 void Master_Instance::Start() {
-    money = gw::Ref<gw::Text>(find("Money")->getComponent<gw::Text>());
+    money = gw::Ref<gw::Text>(names::componentOn<gw::Text>(*this, names::kMoney));
     addMoney(startWithMoney);
 }
 
@@ -66,7 +66,8 @@ void Master_Instance::Update() {
     if (input().getKey("Escape")) {
         if (gw::ObjectRef open = find(names::kInterface)) destroy(open);
     }
-    if (input().getMouseButtonDown(0) && !find("Circle") && !find("flag_") && !names::hand(*this) && !find("trap_")) {
+    if (input().getMouseButtonDown(0) && !find(names::kCircleUpper) && !find(names::kFlagCursor) &&
+        !names::hand(*this) && !find(names::kTrapCursor)) {
         if (gw::ObjectRef open = find(names::kInterface)) destroy(open);
     }
     if (wavePlaying && waveCount > 0 && !waveAux) {
@@ -99,7 +100,7 @@ std::vector<gw::ObjectRef> Master_Instance::GeneratePath(const std::string& road
         if (!point) break;
         path.push_back(point);
     }
-    path.push_back(find(road + "End"));
+    path.push_back(find(road + names::kRoadEndSuffix));
     return path;
 }
 
@@ -168,7 +169,7 @@ bool Master_Instance::spawnEnemy() {
 }
 
 void Master_Instance::Level1() {
-    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) fade->SetBool("out", true);
+    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) fade->SetBool("out", true);
     schedule("Level1Go", 2.0f);
     engine().prepareScene(level1());  // its pictures are made while the screen fades
 }

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "core/names.h"
 #include "platform/reflect.h"
 
 namespace Quorlin {
 
-void Screen_Interface::Start() { life = gw::Ref<gw::Text>(find("Life")->getComponent<gw::Text>()); }
+void Screen_Interface::Start() { life = gw::Ref<gw::Text>(names::componentOn<gw::Text>(*this, names::kLife)); }
 
 void Screen_Interface::Update() {
     if (life) life->text = std::to_string(lives);

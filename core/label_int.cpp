@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Master_Instance.h"
+#include "core/names.h"
 #include "platform/loader.h"
 #include "platform/ui.h"
 
@@ -30,11 +31,11 @@ void checkLevelLabels(const std::string& file, const std::vector<gw::GameObject*
     for (gw::GameObject* go : all) level = level || go->getComponent<Master_Instance>() != nullptr;
     if (!level) return;
     for (gw::GameObject* go : all) {
-        if (go->name() != "Money" && go->name() != "Life") continue;
+        if (go->name() != names::kMoney && go->name() != names::kLife) continue;
         const auto* label = go->getComponent<gw::Text>();
         if (label && !parseLabelInt(label->text))
             errors.push_back(file + ": " + go->path() + ": Text.text: \"" + label->text + "\" is not an integer (the " +
-                             (go->name() == "Money" ? "money is" : "lives are") + " read from it)");
+                             (go->name() == names::kMoney ? "money is" : "lives are") + " read from it)");
     }
 }
 

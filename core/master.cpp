@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/names.h"
 #include "interface/ProgressBar.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -46,16 +47,16 @@ gw::Routine master::ReturnEffect(gw::ObjectRef go) {
 
 void master::Instantiate_Progressbar(float time_, gw::ObjectRef parent_) {
     if (!parent_) return;
-    const gw::ObjectRef anchor = getChildFrom("opened", parent_);
+    const gw::ObjectRef anchor = getChildFrom(names::kOpened, parent_);
     if (!anchor) {
         gw::Log::error("\"" + parent_->path() + "\" has no child \"opened\" to carry a progress bar; none is shown");
         return;
     }
     const gw::Vec3 at = anchor->transform.position();
-    gw::ObjectRef bar = parent_->engine().instantiate("Buttons/ProgressBar", {at.x, at.y, at.y - 3.0f});
+    gw::ObjectRef bar = parent_->engine().instantiate(names::tpl::kProgressBar, {at.x, at.y, at.y - 3.0f});
     if (!bar) return;  // the engine has logged why
-    bar->setName("ProgressBar");
-    if (gw::GameObject* fill = getChildFrom("bar", bar).get()) {
+    bar->setName(names::kProgressBar);
+    if (gw::GameObject* fill = getChildFrom(names::kBar, bar).get()) {
         if (auto* progress = fill->getComponent<ProgressBar>()) progress->time = time_;
     } else {
         gw::Log::error("template Buttons/ProgressBar has no child \"bar\" with a ProgressBar");

@@ -24,7 +24,7 @@ void setCursorVisible(gw::Engine& engine, bool visible) {
 
 // The end-of-level overlay is showing: no interface opens and the pointer is left alone.
 bool master::exitPanelShown(gw::Engine& engine) {
-    const gw::ObjectRef panel = engine.find("UI_Exit");
+    const gw::ObjectRef panel = engine.find(names::kUIExit);
     const auto* canvas = panel ? panel->getComponent<gw::Canvas>() : nullptr;
     return canvas && canvas->enabled();
 }
@@ -34,9 +34,9 @@ void master::showInterface(std::string_view interfacename, gw::ObjectRef parent_
     gw::Engine& engine = parent_->engine();
     if (exitPanelShown(engine)) return;
     if (engine.find(names::kInterface)) other_Interfaces_off(engine);
-    const gw::ObjectRef out = engine.find("Out");
+    const gw::ObjectRef out = engine.find(names::kOut);
     const gw::Vec3 parking = out ? out->transform.position() : gw::Vec3{};
-    gw::ObjectRef ui = engine.instantiate("Interface/" + std::string(interfacename), parking);
+    gw::ObjectRef ui = engine.instantiate(names::tpl::kInterfaceDir + std::string(interfacename), parking);
     if (!ui) return;  // the engine has logged why
     ui->setName(names::kInterface);
     ui->transform.setParent(parent_, true);
@@ -48,8 +48,8 @@ void master::other_Interfaces_off(gw::Engine& engine) {
     const gw::ObjectRef ui = engine.find(names::kInterface);
     if (!ui) return;
     if (gw::GameObject* owner = ui->transform.parent()) {
-        if (gw::GameObject* img = getChildFrom("zoneImg", owner->ref()).get()) {
-            if (!engine.find("circle"))
+        if (gw::GameObject* img = getChildFrom(names::kZoneImg, owner->ref()).get()) {
+            if (!engine.find(names::kCircle))
                 if (auto* sprite = img->getComponent<gw::SpriteRenderer>()) sprite->setEnabled(false);
             if (auto* area = owner->getComponent<gw::CircleCollider2D>()) area->setEnabled(true);
         }
@@ -66,7 +66,8 @@ void master::showHand(gw::Engine& engine, bool value) {
             return;
         }
         const gw::Vec3 p = engine.input().mouseWorldPosition();
-        if (gw::ObjectRef hand = engine.instantiate("Cursor/hand", {p.x, p.y, p.y - 4.0f})) hand->setName(names::kHand);
+        if (gw::ObjectRef hand = engine.instantiate(names::tpl::kCursorHand, {p.x, p.y, p.y - 4.0f}))
+            hand->setName(names::kHand);
     } else {
         setCursorVisible(engine, true);
         engine.destroy(engine.find(names::kHand));
@@ -82,7 +83,8 @@ void master::sellTower(gw::ObjectRef tower) {
 void master::Instantiate_CP(gw::ObjectRef pos) {
     if (!pos) return;
     const gw::Vec3 p = pos->transform.position();
-    if (gw::ObjectRef site = pos->engine().instantiate("CP/CP", {p.x, p.y - 0.1f, p.z})) site->setName("CP");
+    if (gw::ObjectRef site = pos->engine().instantiate(names::tpl::kSite, {p.x, p.y - 0.1f, p.z}))
+        site->setName(names::kCP);
 }
 
 }  // namespace Quorlin

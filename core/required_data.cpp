@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/names.h"
 #include "core/waves.h"
 #include "platform/assets.h"
 #include "platform/loader.h"
@@ -14,12 +15,32 @@ namespace {
 
 // Every template the game's code instantiates by a fixed resource path.
 const char* const kTemplatesNamedByCode[] = {
-    "AT/AT0",        "AT/arrow",          "Buttons/ProgressBar", "Buttons/Unclickeable", "CP/CP",
-    "Cursor/circle", "Cursor/flag_",      "Cursor/hand",         "Cursor/trap",          "Enemies/StopTime",
-    "Global/Ice",    "Global/blood",      "Global/fire",         "Interface/AT0",        "Interface/CP",
-    "Interface/KT0", "Interface/MT0",     "KT/KT0",              "KT/MiniKT0/MiniKT0",   "Kt/Knight",
-    "MT/BaseTrap",   "MT/MT0",            "MT/Mfire",            "MainMenu/clouds",      "WaveEditor/Enemy",
-    "WaveEditor/waves",
+    "AT/AT0",
+    names::tpl::kArrow,
+    names::tpl::kProgressBar,
+    names::tpl::kUnclickeable,
+    names::tpl::kSite,
+    names::tpl::kCursorCircle,
+    names::tpl::kCursorFlag,
+    names::tpl::kCursorHand,
+    names::tpl::kCursorTrap,
+    names::tpl::kStopTime,
+    names::tpl::kIce,
+    names::tpl::kBlood,
+    names::tpl::kFire,
+    "Interface/AT0",
+    "Interface/CP",
+    "Interface/KT0",
+    "Interface/MT0",
+    "KT/KT0",
+    names::tpl::kMiniKnightPost,
+    names::tpl::kKnight,
+    names::tpl::kBaseTrap,
+    "MT/MT0",
+    names::tpl::kMageFire,
+    names::tpl::kClouds,
+    names::tpl::kWaveEditorEnemy,
+    names::tpl::kWaveEditorWaves,
 };
 
 void checkTemplatesNamedByCode(gw::Engine& engine, std::vector<std::string>& errors) {

@@ -1,6 +1,7 @@
 #include "core/waves.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -15,18 +16,18 @@ constexpr float kRowsTop = 2.5f;  // where the first row of a listing goes
 constexpr float kRowStep = 0.5f;  // rows stack downwards by this much
 }  // namespace
 
-void waves::Start() { enemyY = find("enemyY"); }
+void waves::Start() { enemyY = find(names::kEnemyY); }
 
 void waves::Resetlist() {
-    for (const gw::ObjectRef& row : engine().findGameObjectsWithTag("Respawn")) destroy(row);
-    if (!enemyY) enemyY = find("enemyY");
+    for (const gw::ObjectRef& row : engine().findGameObjectsWithTag(names::kEnemyTag)) destroy(row);
+    if (!enemyY) enemyY = find(names::kEnemyY);
     if (!enemyY) return;
     const gw::Vec3 p = enemyY->transform.position();
     enemyY->transform.setPosition({p.x, kRowsTop, p.z});
 }
 
 void waves::show() {
-    if (!enemyY) enemyY = find("enemyY");
+    if (!enemyY) enemyY = find(names::kEnemyY);
     if (!enemyY) {
         gw::Log::error("wave editor: no row anchor \"enemyY\" in the scene; the enemies of wave " +
                        std::to_string(index) + " are not listed");
@@ -34,12 +35,12 @@ void waves::show() {
     }
     for (size_t i = 0; i < enemyList.size(); ++i) {
         const gw::Vec3 at = enemyY->transform.position();
-        gw::ObjectRef row = instantiate("WaveEditor/Enemy", at);
+        gw::ObjectRef row = instantiate(names::tpl::kWaveEditorEnemy, at);
         if (!row) return;  // the engine has logged why
         row->setName(std::to_string(i));
         enemyY->transform.setPosition({at.x, at.y - kRowStep, at.z});
         if (auto* content = row->getComponent<enemyContent>()) content->wavesindex = index;
-        if (gw::ObjectRef label = master::getChildFrom("Label", row))
+        if (gw::ObjectRef label = master::getChildFrom(names::kLabel, row))
             if (auto* text = label->getComponent<gw::Text>()) text->text = std::to_string(i) + "   " + enemyList[i];
     }
 }

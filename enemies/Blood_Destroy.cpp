@@ -1,5 +1,6 @@
 #include "enemies/Blood_Destroy.h"
 
+#include "core/names.h"
 #include "platform/reflect.h"
 
 namespace Quorlin {
@@ -7,7 +8,7 @@ namespace Quorlin {
 void Blood_Destroy::Start() { schedule("onDestroy", 1.0f); }
 
 void Blood_Destroy::Update() {
-    const gw::ObjectRef environment = find("Environment");
+    const gw::ObjectRef environment = find(names::kEnvironment);
     if (environment && transform().parent() != environment.get()) transform().setParent(environment, true);
 }
 

@@ -26,10 +26,10 @@ constexpr float kDefaultRunesTime = 5.0f;  // the level controller's default, wh
 }
 
 void Enemies_Controller::Start() {
-    gameObject().setTag("Respawn");
+    gameObject().setTag(names::kEnemyTag);
     masterPoint = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
     master::setLayer("enemies", object());
-    lifebar = master::getChildFrom("Lifebar", object());
+    lifebar = master::getChildFrom(names::kLifebar, object());
     if (!lifebar)
         gw::Log::error("enemy \"" + gameObject().path() +
                        "\" has no child \"Lifebar\"; it dies when its life runs out");
@@ -70,7 +70,7 @@ void Enemies_Controller::Update() {
 }
 
 void Enemies_Controller::reduceLife(int value) {
-    instantiate("Global/blood", transform().position());
+    instantiate(names::tpl::kBlood, transform().position());
     life -= value;
     float width;
     if (lifebar) {
@@ -115,34 +115,34 @@ void Enemies_Controller::DelayedDying() { destroy(object()); }
 void Enemies_Controller::CreateRunes(gw::ObjectRef go) {
     if (!go) return;
     const gw::Vec3 p = go->transform.position();
-    gw::ObjectRef runes = instantiate("Enemies/StopTime", {p.x, p.y - 0.3f, p.z - 1.0f});
+    gw::ObjectRef runes = instantiate(names::tpl::kStopTime, {p.x, p.y - 0.3f, p.z - 1.0f});
     if (!runes) return;  // the engine has logged why
-    runes->setName("Runes");
+    runes->setName(names::kRunes);
     runes->transform.setParent(go, true);
 }
 
-gw::ObjectRef Enemies_Controller::getChild(gw::ObjectRef go) const { return master::getChildFrom("Runes", go); }
+gw::ObjectRef Enemies_Controller::getChild(gw::ObjectRef go) const { return master::getChildFrom(names::kRunes, go); }
 
 void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
     gw::GameObject& hit = other.gameObject();
     const std::string& name = hit.name();
-    if (name == "Arrow") {
+    if (name == names::kArrow) {
         if (const auto* arrow = hit.getComponent<Projectile>()) {
             reduceLife(arrow->hitDamage());
         } else {
             gw::Log::error("\"" + hit.path() + "\" is named \"Arrow\" but carries no Damage; it does no harm");
         }
     }
-    if (name == "Magic") {
+    if (name == names::kMagic) {
         if (const auto* bolt = hit.getComponent<Projectile>()) {
-            instantiate("Global/blood", hit.transform.position());
+            instantiate(names::tpl::kBlood, hit.transform.position());
             reduceLife(bolt->hitDamage());
         } else {
             gw::Log::error("\"" + hit.path() +
                            "\" is named \"Magic\" but carries no MT_Bullet with Damage_; it does no harm");
         }
     }
-    if (type == "enemy2" && name == "zone") {
+    if (type == "enemy2" && name == names::kZone) {
         gw::GameObject* tower = hit.transform.parent();
         gw::GameObject* root = &hit;
         while (root->transform.parent()) root = root->transform.parent();

@@ -20,8 +20,8 @@ constexpr float kDefaultRunesTime = 5.0f;  // the level controller's default, wh
 }
 
 void PathFollower::Start() {
-    life = gw::Ref<gw::Text>(find("Life")->getComponent<gw::Text>());
-    LifeBtn = find("Button");
+    life = gw::Ref<gw::Text>(names::componentOn<gw::Text>(*this, names::kLife));
+    LifeBtn = find(names::kLifeButton);
 }
 
 void PathFollower::Update() {
@@ -86,7 +86,7 @@ void PathFollower::randomizePath() {
     custom.reserve(path.size());
     for (const gw::ObjectRef& point : path) {
         const gw::Vec3 p = point->transform.position();
-        if (point->name() == "End") {
+        if (point->name() == names::kPathEnd) {
             custom.push_back({p.x, p.y, 0.0f});
         } else {
             const float a = random().range(-seed, seed);

@@ -13,7 +13,7 @@ void SorcererRunes::Start() {
 }
 
 void SorcererRunes::Update() {
-    if (gameObject().name() == "Ring") transform().rotate(10.0f * time().deltaTime());
+    if (gameObject().name() == names::kRing) transform().rotate(10.0f * time().deltaTime());
 }
 
 void SorcererRunes::Destroy_() { destroy(object()); }

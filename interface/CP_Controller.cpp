@@ -11,7 +11,7 @@ namespace Quorlin {
 
 void CP_Controller::Start() {
     transform().setPosition(master::setThisZ(transform().position(), 0.02f));
-    gameObject().setName("CP");
+    gameObject().setName(names::kCP);
     master::setLayer("interface", object());
 }
 

@@ -61,7 +61,7 @@ std::string textAt(const nlohmann::json* j, const char* section, const std::stri
 /// The range of a tower: the radius of its child "zone"'s circle, scaled as the zone is.
 float zoneRadius(const gw::GameObject& tower) {
     for (gw::GameObject* ch : tower.transform.children())
-        if (ch->name() == "zone")
+        if (ch->name() == names::kZone)
             if (const auto* c = ch->getComponent<gw::CircleCollider2D>())
                 return c->radius * std::fabs(ch->transform.localScale().x) * std::fabs(tower.transform.localScale().x);
     return 0.0f;
@@ -81,8 +81,8 @@ void setTexts(const gw::ObjectRef& holder, const std::string& title, const std::
     if (!holder) return;
     for (gw::GameObject* ch : holder->transform.children())
         if (auto* t = ch->getComponent<gw::Text>()) {
-            if (ch->name() == "title") t->text = title;
-            if (ch->name() == "body") t->text = body;
+            if (ch->name() == names::kCardTitle) t->text = title;
+            if (ch->name() == names::kCardBody) t->text = body;
         }
 }
 
@@ -94,7 +94,7 @@ std::string Info_Cards::enemyName(gw::Engine& engine, const std::string& type) {
 }
 
 Info_Cards* Info_Cards::of(gw::Engine& engine) {
-    const gw::ObjectRef o = engine.find("Cards");
+    const gw::ObjectRef o = engine.find(names::kCards);
     return o ? o->getComponent<Info_Cards>() : nullptr;
 }
 
@@ -191,7 +191,7 @@ Info_Cards::Text Info_Cards::describe(const Purchase_Button& button) const {
                     "Damage " + std::to_string(mt->Damage_) + " -> " + std::to_string(b->damage) + ", fire bolts";
             if (name == "Ice") out.numbers = "Frosty bolts (no slowing, no damage)";
             if (name == "Trap")
-                withTemplate(e, "MT/BaseTrap", [&](gw::GameObject& t) {
+                withTemplate(e, names::tpl::kBaseTrap, [&](gw::GameObject& t) {
                     if (const auto* trap = t.getComponent<Trap_Controller>())
                         out.numbers = "Damage " + std::to_string(trap->damage) + " a strike, slows to " +
                                       num(PathFollower::kSlowFactor * 100.0f) + "% for " +

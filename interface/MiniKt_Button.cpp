@@ -16,7 +16,7 @@ void MiniKt_Button::Start() {
 }
 
 void MiniKt_Button::OnMouseOver() {
-    if (!names::hand(*this) && !find("circle")) master::showHand(engine(), true);
+    if (!names::hand(*this) && !find(names::kCircle)) master::showHand(engine(), true);
     if (auto* in = engine().system<gw::Input>()) in->setCursorVisible(false);
     mouseover = true;
 }
@@ -29,21 +29,21 @@ void MiniKt_Button::OnMouseExit() {
 void MiniKt_Button::Update() {
     if (master::exitPanelShown(engine())) return;  // the level is over: the post stays unplaced
     const bool press = input().getMouseButtonDown(0);
-    if ((press || input().getMouseButtonUp(0)) && find("flag_")) action();
+    if ((press || input().getMouseButtonUp(0)) && find(names::kFlagCursor)) action();
     if (press && mouseover) {
         destroy(find(names::kInterface));
         master::showHand(engine(), false);
         showFlag();
-        destroy(find("MiniKT0"));
+        destroy(find(names::kMiniKT0));
     }
 }
 
 void MiniKt_Button::showFlag() {
     destroy(names::hand(*this));
-    const gw::ObjectRef out = find("Out");
-    if (gw::ObjectRef flag = instantiate("Cursor/flag_", out ? out->transform.position() : gw::Vec3{})) {
+    const gw::ObjectRef out = find(names::kOut);
+    if (gw::ObjectRef flag = instantiate(names::tpl::kCursorFlag, out ? out->transform.position() : gw::Vec3{})) {
         flag->transform.setParent(object(), true);
-        flag->setName("flag_");
+        flag->setName(names::kFlagCursor);
     }
 }
 
@@ -60,7 +60,7 @@ void MiniKt_Button::action() {
 }
 
 void MiniKt_Button::setOn() {
-    destroy(master::getChildFrom("MiniKT0", object()));
+    destroy(master::getChildFrom(names::kMiniKT0, object()));
     setLook(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -11,15 +12,15 @@
 namespace Quorlin {
 
 void Mt_Buttons::afterGreying() {
-    if (gameObject().name() == "Trap") enableTrap();
+    if (gameObject().name() == names::kTrapButton) enableTrap();
 }
 
 void Mt_Buttons::beforeFrame() {
-    if (gameObject().name() == "Trap") enableTrap();
+    if (gameObject().name() == names::kTrapButton) enableTrap();
 }
 
 void Mt_Buttons::enableTrap() {
-    if (auto* sprite = renderer()) sprite->color.a = master::getChildFrom("trap_", owner()) ? 0.5f : 1.0f;
+    if (auto* sprite = renderer()) sprite->color.a = master::getChildFrom(names::kTrapCursor, owner()) ? 0.5f : 1.0f;
 }
 
 void Mt_Buttons::released() {
@@ -50,7 +51,7 @@ void Mt_Buttons::action() {
         actionEnd();
     }
     if (name == "Trap") {
-        if (!master::getChildFrom("trap_", tower)) {
+        if (!master::getChildFrom(names::kTrapCursor, tower)) {
             showTrap(true);
             if (mage) mage->trap = true;
         }
@@ -66,9 +67,9 @@ void Mt_Buttons::showTrap(bool value) {
         return;
     }
     const gw::Vec3 p = input().mouseWorldPosition();
-    gw::ObjectRef cursor = instantiate("Cursor/trap", {p.x, p.y, -0.5f});
+    gw::ObjectRef cursor = instantiate(names::tpl::kCursorTrap, {p.x, p.y, -0.5f});
     if (!cursor) return;  // the engine has logged why
-    cursor->setName("trap_");
+    cursor->setName(names::kTrapCursor);
     cursor->transform.setParent(owner(), true);
 }
 

@@ -35,7 +35,7 @@ void Onclick_::showHand(bool value) {
     if (value) {
         if (in) in->setCursorVisible(false);
         const gw::Vec3 p = input().mouseWorldPosition();
-        if (gw::ObjectRef hand = instantiate("Cursor/hand", {p.x, p.y, -0.5f})) hand->setName(names::kHand);
+        if (gw::ObjectRef hand = instantiate(names::tpl::kCursorHand, {p.x, p.y, -0.5f})) hand->setName(names::kHand);
     } else {
         if (in) in->setCursorVisible(true);
         destroy(names::hand(*this));
@@ -43,7 +43,7 @@ void Onclick_::showHand(bool value) {
 }
 
 void Onclick_::OnMouseOver() {
-    if (!names::hand(*this) && !find("circle")) showHand(true);
+    if (!names::hand(*this) && !find(names::kCircle)) showHand(true);
     mouseover = true;
 }
 
@@ -70,17 +70,17 @@ void Onclick_::Update() {
 
 void Onclick_::showCircle() {
     destroy(names::hand(*this));
-    const gw::ObjectRef out = find("Out");
-    if (gw::ObjectRef circle = instantiate("Cursor/circle", out ? out->transform.position() : gw::Vec3{})) {
+    const gw::ObjectRef out = find(names::kOut);
+    if (gw::ObjectRef circle = instantiate(names::tpl::kCursorCircle, out ? out->transform.position() : gw::Vec3{})) {
         circle->transform.setParent(tower(), true);
-        circle->setName("circle");
+        circle->setName(names::kCircle);
     }
     if (gw::GameObject* ui = transform().parent()) destroy(ui->ref());
 }
 
 void Onclick_::mouseDownDelay() {
-    if ((master && master->anybuttonclicked) || find("circle")) return;
-    if (gw::GameObject* img = getBrother("zoneImg").get())
+    if ((master && master->anybuttonclicked) || find(names::kCircle)) return;
+    if (gw::GameObject* img = getBrother(names::kZoneImg).get())
         if (auto* sprite = img->getComponent<gw::SpriteRenderer>()) sprite->setEnabled(false);
     if (gw::GameObject* t = tower().get())
         if (auto* area = t->getComponent<gw::CircleCollider2D>()) area->setEnabled(true);

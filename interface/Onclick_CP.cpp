@@ -4,6 +4,7 @@
 
 #include "core/Master_Instance.h"
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "interface/CP_Controller.h"
 #include "platform/audio.h"
@@ -47,7 +48,7 @@ void Onclick_CP::dismiss() {
 
 void Onclick_CP::createTower() {
     const gw::ObjectRef ui = menu();
-    if (ui) ui->setName("Loading");
+    if (ui) ui->setName(names::kLoading);
     master::Instantiate_Progressbar(kBuildSeconds, parent_);
     if (masterPoint) masterPoint->anybuttonclicked = false;
     removeChildren();

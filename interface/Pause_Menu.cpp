@@ -14,7 +14,7 @@ void Pause_Menu::Start() { show(false); }
 
 void Pause_Menu::Update() {
     if (input().getKeyDown("P")) Toggle();
-    auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>();
+    auto* panel = names::componentOn<Settings_Panel>(*this, names::kSettingsPanel);
     // Escape steps back: out of the settings, then out of the pause.
     if (time().paused && input().getKeyDown("Escape")) {
         if (panel && panel->isOpen())
@@ -42,7 +42,7 @@ void Pause_Menu::Pause() {
 }
 
 void Pause_Menu::Resume() {
-    if (auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>()) panel->Close();
+    if (auto* panel = names::componentOn<Settings_Panel>(*this, names::kSettingsPanel)) panel->Close();
     engine().time().paused = false;
     show(false);
 }
@@ -55,7 +55,7 @@ void Pause_Menu::Toggle() {
 }
 
 void Pause_Menu::OpenSettings() {
-    if (auto* panel = find("SettingsPanel")->getComponent<Settings_Panel>()) {
+    if (auto* panel = names::componentOn<Settings_Panel>(*this, names::kSettingsPanel)) {
         panel->Open();
         show(false);
     }

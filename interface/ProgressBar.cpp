@@ -1,5 +1,6 @@
 #include "interface/ProgressBar.h"
 
+#include "core/names.h"
 #include "platform/reflect.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -9,7 +10,7 @@ namespace Quorlin {
 void ProgressBar::Start() {
     customtime = time / 0.01f;
     m_FixedUpdate = std::make_unique<CustomFixedUpdate>(0.01f, [this] { MyFixedUpdate(); });
-    UI_Exit = find("UI_Exit");
+    UI_Exit = find(names::kUIExit);
 }
 
 void ProgressBar::Update() {

@@ -35,7 +35,7 @@ void Purchase_Button::Start() {
         const gw::ObjectRef tower = owner();
         const auto* record = tower ? tower->getComponent<Buttons_Clicked>() : nullptr;
         if (record && record->isClicked(gameObject().name())) {
-            if (gw::ObjectRef spent = instantiate("Buttons/Unclickeable", transform().position()))
+            if (gw::ObjectRef spent = instantiate(names::tpl::kUnclickeable, transform().position()))
                 spent->transform.setParent(menu(), true);
             destroy(object());
             replaced = true;
@@ -51,7 +51,7 @@ void Purchase_Button::Start() {
 
 void Purchase_Button::OnMouseOver() {
     if (replaced) return;
-    if (!names::hand(*this) && !find("circle")) master::showHand(engine(), true);
+    if (!names::hand(*this) && !find(names::kCircle)) master::showHand(engine(), true);
     mouseover = true;
     if (Info_Cards* cards = Info_Cards::of(engine())) cards->hover(*this);
 }
@@ -101,7 +101,7 @@ void Purchase_Button::dismiss() {
 }
 
 void Purchase_Button::actionEnd() {
-    gw::playSound(engine(), gameObject().name() == "sell" ? sound::Sell : sound::UpgradeBought);
+    gw::playSound(engine(), gameObject().name() == names::kSellButton ? sound::Sell : sound::UpgradeBought);
     const gw::ObjectRef tower = owner();
     if (auto* record = tower ? tower->getComponent<Buttons_Clicked>() : nullptr) record->addButton(gameObject().name());
     tower_common::setClickable(tower, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
@@ -9,7 +10,7 @@
 namespace Quorlin {
 
 void Rising_Text::spawn(gw::Engine& engine, const std::string& text, gw::Vec3 at) {
-    const gw::ObjectRef o = engine.instantiate("HUD/CoinText", {at.x, at.y + 0.6f, at.z - 1.0f});
+    const gw::ObjectRef o = engine.instantiate(names::tpl::kCoinText, {at.x, at.y + 0.6f, at.z - 1.0f});
     if (!o) return;  // the engine has logged why
     if (auto* t = o->getComponent<gw::Text>()) t->text = text;
 }

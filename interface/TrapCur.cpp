@@ -1,11 +1,12 @@
 #include "interface/TrapCur.h"
 
+#include "core/names.h"
 #include "interface/placement_cursor.h"
 #include "platform/reflect.h"
 
 namespace Quorlin {
 
-void TrapCur::Update() { placement::step(*this, "MT/BaseTrap", "trap"); }
+void TrapCur::Update() { placement::step(*this, names::tpl::kBaseTrap, names::kTrapName); }
 
 }  // namespace Quorlin
 

@@ -1,5 +1,6 @@
 #include "scenes/Clouds.h"
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -7,10 +8,10 @@
 
 namespace Quorlin {
 
-void Clouds::Start() { spawner = find("spawner"); }
+void Clouds::Start() { spawner = find(names::kSpawner); }
 
 void Clouds::Update() {
-    const gw::ObjectRef end = find("end");
+    const gw::ObjectRef end = find(names::kCloudsEnd);
     if (!end) {
         if (!warned) gw::Log::error("Clouds on \"" + gameObject().path() + "\": no object \"end\"; the cloud stays");
         warned = true;
@@ -27,7 +28,7 @@ void Clouds::OnTriggerEnter2D(gw::Collider2D& other) {
     if (other.gameObject().name() != "end" || gameObject().destroying()) return;
     if (spawner) {
         const gw::Vec3 at = spawner->transform.position();
-        instantiate("MainMenu/clouds", {at.x, at.y, at.y});
+        instantiate(names::tpl::kClouds, {at.x, at.y, at.y});
     } else {
         gw::Log::error("Clouds: no object \"spawner\" in the scene; no new cloud follows");
     }

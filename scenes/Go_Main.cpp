@@ -1,5 +1,6 @@
 #include "scenes/Go_Main.h"
 
+#include "core/names.h"
 #include "core/sounds.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
@@ -15,7 +16,7 @@ void Go_Main::OnMouseDown() {
 }
 
 void Go_Main::CrossfadeDelayed() {
-    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) {
+    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) {
         fade->SetBool("out", true);
     } else {
         gw::Log::error("no \"Crossfade\" with an Animator in the scene; the menu opens without a fade");

@@ -1,5 +1,6 @@
 #include "scenes/Go_MiniGame.h"
 
+#include "core/names.h"
 #include "core/sounds.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
@@ -30,7 +31,7 @@ void Go_MiniGame::OnMouseUp() {
 void Go_MiniGame::Exit() { schedule("CrossfadeDelayed", 0.5f); }
 
 void Go_MiniGame::CrossfadeDelayed() {
-    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) {
+    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) {
         fade->SetBool("out", true);
     } else {
         gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");

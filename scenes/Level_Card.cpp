@@ -1,5 +1,6 @@
 #include "scenes/Level_Card.h"
 
+#include "core/names.h"
 #include "core/progress.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
@@ -21,14 +22,15 @@ void Level_Card::Start() {
 
 void Level_Card::OnMouseUpAsButton() {
     if (!unlocked) {
-        if (auto* hint = find("LevelHint")->getComponent<gw::Text>()) hint->text = "Win level " + std::to_string(level - 1) + " to open level " + std::to_string(level);
+        if (auto* hint = names::componentOn<gw::Text>(*this, names::kLevelHint))
+            hint->text = "Win level " + std::to_string(level - 1) + " to open level " + std::to_string(level);
         return;
     }
     schedule("CrossfadeDelayed", 0.5f);
 }
 
 void Level_Card::CrossfadeDelayed() {
-    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) {
+    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) {
         fade->SetBool("out", true);
     } else {
         gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");

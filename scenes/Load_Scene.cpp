@@ -1,5 +1,6 @@
 #include "scenes/Load_Scene.h"
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -8,8 +9,8 @@ namespace Quorlin {
 
 void Load_Scene::Start() {
     setLayer();
-    logo = find("logo");
-    logo_ = find("logo_");
+    logo = find(names::kLogo);
+    logo_ = find(names::kLogoUnder);
     logoSprite = gw::Ref<gw::SpriteRenderer>(logo_->getComponent<gw::SpriteRenderer>());
     schedule("fade_out_Logo", 1.0f);
     if (!logoSprite) {

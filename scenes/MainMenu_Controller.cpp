@@ -1,5 +1,6 @@
 #include "scenes/MainMenu_Controller.h"
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -8,8 +9,8 @@
 namespace Quorlin {
 
 void MainMenu_Controller::Start() {
-    title = find("Title");
-    pressStart = find("pressStart");
+    title = find(names::kTitle);
+    pressStart = find(names::kPressStart);
     if (!title) gw::Log::error("MainMenu_Controller: no object \"Title\" in the scene; the title stays still");
     if (!pressStart || !pressStart->getComponent<gw::SpriteRenderer>())
         gw::Log::error("MainMenu_Controller: no object \"pressStart\" with a SpriteRenderer; no hint blinks");

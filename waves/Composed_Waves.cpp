@@ -1,6 +1,7 @@
 #include "waves/Composed_Waves.h"
 
 #include "core/Level_Stars.h"
+#include "core/names.h"
 #include "core/waves.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -24,7 +25,7 @@ void Composed_Waves::Awake() {
                assets.exists("resources/Enemies/" + kind + ".json");
     };
     checks.roadExists = [this](const std::string&, const std::string& road) {
-        return !road.empty() && static_cast<bool>(find(road + "End"));
+        return !road.empty() && static_cast<bool>(find(road + names::kRoadEndSuffix));
     };
     wave_set::Set waves;
     if (const std::string fault = wave_set::fromJson(set, "handed to " + engine().sceneName(), checks, waves);
@@ -32,7 +33,7 @@ void Composed_Waves::Awake() {
         gw::Log::error(fault + "; the level plays its own waves");
         return;
     }
-    auto* playback = find("Instance_Point")->getComponent<Waves_Creator_Controller>();
+    auto* playback = names::onInstancePoint<Waves_Creator_Controller>(*this);
     if (!playback) {
         gw::Log::error("no wave playback on \"Instance_Point\"; the composed waves are not played");
         return;
@@ -49,7 +50,7 @@ void Composed_Waves::Awake() {
         def.pathList = w.pathList;
     }
     playback->customWavePrefab = object();
-    if (auto* stars = find("UI_Exit")->getComponent<Level_Stars>()) stars->level = 0;
+    if (auto* stars = names::componentOn<Level_Stars>(*this, names::kUIExit)) stars->level = 0;
     composed = true;
 }
 

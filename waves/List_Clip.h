@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/names.h"
 #include "platform/component.h"
 
 namespace Quorlin {
@@ -11,8 +12,8 @@ namespace Quorlin {
 /// and cannot be pressed, through the Canvas each entry and row carries.
 class List_Clip final : public gw::Component {
 public:
-    gw::ObjectRef holder;                // the wave entries' holder ("wavesPrefab")
-    std::string rowTag = "Respawn";      // the rows of the listed wave
+    gw::ObjectRef holder;                   // the wave entries' holder ("wavesPrefab")
+    std::string rowTag = names::kEnemyTag;  // the rows of the listed wave
     float top = 3.35f;
     float bottom = -4.05f;
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "core/names.h"
 #include "core/waves.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -42,7 +43,7 @@ WavesEditorController* Wave_Set_Panel::editor() const {
 wave_set::Set Wave_Set_Panel::composed() const {
     wave_set::Set set;
     if (!maps.empty()) set.map = maps[size_t(std::clamp(map, 0, int(maps.size()) - 1))];
-    gw::ObjectRef holder = find("wavesPrefab");
+    gw::ObjectRef holder = find(names::kWavesPrefab);
     if (!holder) return set;
     for (gw::GameObject* child : holder->transform.children()) {
         const waves* w = child->getComponent<waves>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/names.h"
 #include "core/waves.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -20,31 +21,31 @@ constexpr int kDefaultLife = 20;
 }  // namespace
 
 void WavesEditorController::Start() {
-    wavesY = find("wavesY");
+    wavesY = find(names::kWavesY);
     if (wavesY) firstEntryAt = wavesY->transform.position();
 }
 
 void WavesEditorController::complain(const std::string& text) {
     gw::Log::error("wave editor: " + text);
-    if (auto* label = find("EditorMessage")->getComponent<gw::Text>()) label->text = text;
+    if (auto* label = names::componentOn<gw::Text>(*this, names::kEditorMessage)) label->text = text;
 }
 
 gw::ObjectRef WavesEditorController::newEntry(const std::string& label) {
-    if (!wavesY) wavesY = find("wavesY");
+    if (!wavesY) wavesY = find(names::kWavesY);
     if (!wavesY) {
         gw::Log::error("wave editor: no entry anchor \"wavesY\" in the scene; no wave added");
         return {};
     }
     const gw::Vec3 at = wavesY->transform.position();
-    gw::ObjectRef go = instantiate("WaveEditor/waves", at);
+    gw::ObjectRef go = instantiate(names::tpl::kWaveEditorWaves, at);
     if (!go) return {};  // the engine has logged why
     go->setName("wave" + std::to_string(index));
     if (auto* w = go->getComponent<waves>()) w->index = index;
     wavesY->transform.setPosition({at.x, at.y - kEntryStep, at.z});
-    if (gw::ObjectRef text = go->findChild("Label"))
+    if (gw::ObjectRef text = go->findChild(names::kLabel))
         if (auto* t = text->getComponent<gw::Text>()) t->text = "Wave " + std::to_string(index) + ":  " + label;
     ++index;
-    if (gw::ObjectRef holder = find("wavesPrefab"))
+    if (gw::ObjectRef holder = find(names::kWavesPrefab))
         go->transform.setParent(holder, true);
     else
         gw::Log::error("wave editor: no list holder \"wavesPrefab\" in the scene; \"" + go->name() +
@@ -89,10 +90,10 @@ bool WavesEditorController::AddEnemiesDefault(gw::ObjectRef go) {
 }
 
 void WavesEditorController::Clear() {
-    for (const gw::ObjectRef& row : engine().findGameObjectsWithTag("Respawn")) destroy(row);
-    if (gw::ObjectRef holder = find("wavesPrefab"))
+    for (const gw::ObjectRef& row : engine().findGameObjectsWithTag(names::kEnemyTag)) destroy(row);
+    if (gw::ObjectRef holder = find(names::kWavesPrefab))
         for (gw::GameObject* entry : holder->transform.children()) destroy(entry->ref());
-    if (!wavesY) wavesY = find("wavesY");
+    if (!wavesY) wavesY = find(names::kWavesY);
     if (wavesY) wavesY->transform.setPosition(firstEntryAt);
     index = 0;
 }
@@ -100,8 +101,10 @@ void WavesEditorController::Clear() {
 gw::ObjectRef WavesEditorController::addWave(const wave_set::Wave& wave) {
     std::string label = std::to_string(wave.enemyList.size()) + " enemies";
     if (!wave.enemyList.empty() &&
-        std::all_of(wave.enemyList.begin(), wave.enemyList.end(), [&](const std::string& k) { return k == wave.enemyList[0]; }) &&
-        std::all_of(wave.pathList.begin(), wave.pathList.end(), [&](const std::string& r) { return r == wave.pathList[0]; }))
+        std::all_of(wave.enemyList.begin(), wave.enemyList.end(),
+                    [&](const std::string& k) { return k == wave.enemyList[0]; }) &&
+        std::all_of(wave.pathList.begin(), wave.pathList.end(),
+                    [&](const std::string& r) { return r == wave.pathList[0]; }))
         label = std::to_string(wave.enemyList.size()) + " x " + wave.enemyList[0] + "  (" + wave.pathList[0] + ")";
     gw::ObjectRef go = newEntry(label);
     if (auto* w = go ? go->getComponent<waves>() : nullptr) {

@@ -42,7 +42,7 @@ void Waves_Creator_Controller::Start() {
         }
     }
     masterPoint = gw::Ref<Master_Instance>(names::onInstancePoint<Master_Instance>(*this));
-    waves = gw::Ref<gw::Text>(find("Waves")->getComponent<gw::Text>());
+    waves = gw::Ref<gw::Text>(names::componentOn<gw::Text>(*this, names::kWaves));
     if (waves) waves->text = std::to_string(n) + "/" + std::to_string(n);
     wavesIndex = n - 1;
 }
@@ -56,7 +56,7 @@ void Waves_Creator_Controller::Update() {
             const int t = delayBetweenWaves[size_t(wavesIndex)];
             if (t >= 1) {
                 master::Instantiate_Progressbar(float(t), object());
-                if (gw::ObjectRef bar = master::getChildFrom("ProgressBar", object()))
+                if (gw::ObjectRef bar = master::getChildFrom(names::kProgressBar, object()))
                     bar->transform.setLocalScale({2.0f, 2.0f, 1.0f});
             }
             schedule("Wave_Creator", t > 0 ? float(t) : 0.0f);
@@ -66,7 +66,7 @@ void Waves_Creator_Controller::Update() {
     }
     // The field counts as clear only once the last wave has put out all its enemies too.
     const bool stillComing = level && level->waveCount > 0 && !level->Finish;
-    if (wavesIndex < 0 && !playing && !end && !stillComing && engine().countWithTag("Respawn") == 0) end = true;
+    if (wavesIndex < 0 && !playing && !end && !stillComing && engine().countWithTag(names::kEnemyTag) == 0) end = true;
     if (end && !sw) {
         sw = true;
         schedule("FinishScene", 3.0f);
@@ -74,7 +74,7 @@ void Waves_Creator_Controller::Update() {
 }
 
 void Waves_Creator_Controller::StartPlaying() {
-    if (gw::ObjectRef hint = find("pressSpace")) destroy(hint);
+    if (gw::ObjectRef hint = find(names::kPressSpace)) destroy(hint);
     playing = true;
 }
 
@@ -105,15 +105,15 @@ double Waves_Creator_Controller::launchNextWaveNow() {
     const double skipped = secondsToNextWave();
     if (skipped < 0.0) return -1.0;
     cancel("Wave_Creator");
-    if (gw::ObjectRef bar = master::getChildFrom("ProgressBar", object())) destroy(bar);
+    if (gw::ObjectRef bar = master::getChildFrom(names::kProgressBar, object())) destroy(bar);
     Wave_Creator();
     return skipped;
 }
 
 void Waves_Creator_Controller::FinishScene() {
-    const auto* lives = find("Life")->getComponent<gw::Text>();
+    const auto* lives = names::componentOn<gw::Text>(*this, names::kLife);
     const bool livesGone = lives && lives->text == "0";
-    if (engine().countWithTag("Respawn") > 0 && !livesGone) {
+    if (engine().countWithTag(names::kEnemyTag) > 0 && !livesGone) {
         sw = false;
         return;
     }
@@ -122,19 +122,19 @@ void Waves_Creator_Controller::FinishScene() {
         masterPoint->waveCount = 0;
         masterPoint->Finish = true;
     }
-    if (auto* panel = find("UI_Exit")->getComponent<gw::Canvas>()) {
+    if (auto* panel = names::componentOn<gw::Canvas>(*this, names::kUIExit)) {
         panel->setEnabled(true);
     } else {
         gw::Log::error("no \"UI_Exit\" with a Canvas in the scene; the end of the level is not shown");
     }
-    for (const gw::ObjectRef& enemy : engine().findGameObjectsWithTag("Respawn")) destroy(enemy);
+    for (const gw::ObjectRef& enemy : engine().findGameObjectsWithTag(names::kEnemyTag)) destroy(enemy);
 }
 
 void Waves_Creator_Controller::Exit() { schedule("CrossfadeDelayed", 0.5f); }
 
 void Waves_Creator_Controller::CrossfadeDelayed() {
     gw::Log::info("clicked");
-    if (auto* fade = find("Crossfade")->getComponent<gw::Animator>()) fade->SetBool("out", true);
+    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) fade->SetBool("out", true);
     schedule("ExitDelayed", 2.0f);
 }
 

@@ -36,7 +36,7 @@ void Circles::setLayer() { master::setLayer("circle", object()); }
 void Circles::Start() {
     destroy(names::hand(*this));
     setLayer();
-    zone = getBrother("zone");
+    zone = getBrother(names::kZone);
 }
 
 void Circles::OnTriggerEnter2D(gw::Collider2D& other) {
@@ -60,7 +60,7 @@ void Circles::Update() {
         const auto* sprite = gameObject().getComponent<gw::SpriteRenderer>();
         if (sprite && sprite->enabled()) {
             const gw::ObjectRef c = circleObject();
-            if (gw::GameObject* f = getBrother("flag").get(); f && c) {
+            if (gw::GameObject* f = getBrother(names::kFlag).get(); f && c) {
                 const gw::Vec3 at = c->transform.position();
                 f->transform.setPosition({at.x, at.y, at.y + 2.0f});
             }

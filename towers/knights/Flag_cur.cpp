@@ -1,11 +1,12 @@
 #include "towers/knights/Flag_cur.h"
 
+#include "core/names.h"
 #include "interface/placement_cursor.h"
 #include "platform/reflect.h"
 
 namespace Quorlin {
 
-void Flag_cur::Update() { placement::step(*this, "KT/MiniKT0/MiniKT0", "MiniKT0"); }
+void Flag_cur::Update() { placement::step(*this, names::tpl::kMiniKnightPost, names::kMiniKT0); }
 
 }  // namespace Quorlin
 

@@ -18,7 +18,7 @@
 namespace Quorlin {
 
 namespace {
-constexpr const char* kKnights[] = {"Knight1", "Knight2", "Knight3"};
+constexpr const char* kKnights[] = {names::kKnight1, names::kKnight2, names::kKnight3};
 constexpr float kDoorSpeed = 0.25f;  // units per second
 
 Knights_Controller* knightOf(gw::ObjectRef k) { return k ? k->getComponent<Knights_Controller>() : nullptr; }
@@ -32,23 +32,24 @@ void KT_Controller::Start() {
 }
 
 void KT_Controller::setFlagZ() {
-    if (gw::GameObject* f = master::getChildFrom("flag", object()).get()) {
+    if (gw::GameObject* f = master::getChildFrom(names::kFlag, object()).get()) {
         const gw::Vec3 p = f->transform.position();
         f->transform.setPosition({p.x, p.y, p.y + 0.2f});
     }
 }
 
 void KT_Controller::Init_() {
-    door = master::getChildFrom("door", object());
-    opened = master::getChildFrom("opened", object());
-    closed = master::getChildFrom("closed", object());
-    spawner = master::getChildFrom("spawner", object());
-    flag = master::getChildFrom("flag", object());
-    zone = master::getChildFrom("zone", object());
+    door = master::getChildFrom(names::kDoor, object());
+    opened = master::getChildFrom(names::kOpened, object());
+    closed = master::getChildFrom(names::kClosed, object());
+    spawner = master::getChildFrom(names::kSpawner, object());
+    flag = master::getChildFrom(names::kFlag, object());
+    zone = master::getChildFrom(names::kZone, object());
     if ((!door || !opened || !closed) && !warnedNoDoor) {
         warnedNoDoor = true;
-        gw::Log::error("knight tower \"" + gameObject().path() +
-                       "\" lacks its child \"door\", \"opened\" or \"closed\"; its knights come out without the door moving");
+        gw::Log::error(
+            "knight tower \"" + gameObject().path() +
+            "\" lacks its child \"door\", \"opened\" or \"closed\"; its knights come out without the door moving");
     }
 }
 
@@ -57,7 +58,7 @@ void KT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover);
 void KT_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover); }
 
 void KT_Controller::Update() {
-    if (!master::getChildFrom(names::kInterface, object()) && !find("circle")) tower_common::closeLook(object());
+    if (!master::getChildFrom(names::kInterface, object()) && !find(names::kCircle)) tower_common::closeLook(object());
     if (tower_common::pressOpensInterface(*this, mouseover, zone)) tower_common::openLook(object());
     if (!inprocess) knightCall();
     doorisdoing();
@@ -83,7 +84,7 @@ void KT_Controller::Instantiate_Knight() {
     inprocess = false;
     if (off) return;
     const gw::Vec3 s = spawner ? spawner->transform.position() : transform().position();
-    gw::ObjectRef knight = instantiate("Kt/Knight", {s.x, s.y, s.y});
+    gw::ObjectRef knight = instantiate(names::tpl::kKnight, {s.x, s.y, s.y});
     if (!knight) return;  // the engine has logged why
     knight->transform.setParent(object(), true);
     opening = true;
@@ -152,7 +153,7 @@ bool KT_Controller::knightCanFight(const std::string& name, gw::ObjectRef target
 }
 
 void KT_Controller::Reset() {
-    if (gw::GameObject* tz = master::getChildFrom("TargetedZone", object()).get())
+    if (gw::GameObject* tz = master::getChildFrom(names::kTargetedZone, object()).get())
         if (flag) tz->transform.setPosition(flag->transform.position());
     for (const gw::ObjectRef& e : enemies) {
         if (!e) continue;
@@ -195,7 +196,7 @@ void KT_Controller::setShield() {
 void KT_Controller::Turn_Off() {
     off = true;
     for (gw::GameObject* c : transform().children())
-        if (c->name() == "ProgressBar") destroy(c->ref());
+        if (c->name() == names::kProgressBar) destroy(c->ref());
     cancel("Instantiate_Knight");
     inprocess = false;
     schedule("Turn_On", tower_common::runesTime(*this));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/master.h"
+#include "core/names.h"
 #include "core/sounds.h"
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
@@ -30,7 +31,7 @@ bool reached3(gw::Vec3 a, gw::Vec3 b) {
 void Knights_Controller::Start() {
     schedule("activation", 2.0f);
     master::setLayer("tower", object());
-    lifebar = master::getChildFrom("Lifebar", object());
+    lifebar = master::getChildFrom(names::kLifebar, object());
     if (lifebar) auxbar = lifebar->transform.localScale();
     anim = gw::Ref<gw::Animator>(gameObject().getComponent<gw::Animator>());
     if (anim) {
@@ -79,8 +80,8 @@ void Knights_Controller::Update() {
     }
     auto* follower = target->getComponent<PathFollower>();
     if (follower) follower->fighting = true;
-    const gw::ObjectRef R = master::getChildFrom("RightPoint", target);
-    const gw::ObjectRef L = master::getChildFrom("LeftPoint", target);
+    const gw::ObjectRef R = master::getChildFrom(names::kRightPoint, target);
+    const gw::ObjectRef L = master::getChildFrom(names::kLeftPoint, target);
     if (!R || !L) {  // an enemy without its fighting spots cannot be fought
         if (!warnedNoFightSpots) {
             warnedNoFightSpots = true;
@@ -165,7 +166,7 @@ void Knights_Controller::attack_delay() { Attack = false; }
 void Knights_Controller::onDestroy() { destroy(object()); }
 
 void Knights_Controller::reduceLife(int value) {
-    instantiate("Global/blood", transform().position());
+    instantiate(names::tpl::kBlood, transform().position());
     life -= value;
     // Death is read off the bar; a knight without one dies when its life goes below zero.
     const gw::Vec3 s = lifebar ? lifebar->transform.localScale() : gw::Vec3{};
@@ -173,7 +174,7 @@ void Knights_Controller::reduceLife(int value) {
     if (w < 0.0f) {
         if (lifebar) lifebar->transform.setLocalScale({0.0f, s.y, s.z});
         if (anim) anim->SetBool("dead", true);
-        destroy(master::getChildFrom("Shadow", object()));
+        destroy(master::getChildFrom(names::kShadow, object()));
         isActive = false;
         schedule("onDestroy", 1.0f);
     } else if (lifebar) {

@@ -1,6 +1,7 @@
 #include "towers/knights/MiniKT_Controller.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "enemies/PathFollower.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -10,7 +11,7 @@
 namespace Quorlin {
 
 namespace {
-constexpr const char* kKnights[] = {"Knight1", "Knight2"};
+constexpr const char* kKnights[] = {names::kKnight1, names::kKnight2};
 }  // namespace
 
 void MiniKT_Controller::Start() {
@@ -32,7 +33,7 @@ void MiniKT_Controller::setKnights() {
 }
 
 void MiniKT_Controller::Update() {
-    if (!master::getChildFrom("Knight1", object()) && !master::getChildFrom("Knight2", object())) {
+    if (!master::getChildFrom(names::kKnight1, object()) && !master::getChildFrom(names::kKnight2, object())) {
         destroy(object());
         return;
     }

@@ -26,8 +26,8 @@ constexpr int kMaxSearchSteps = 100000;
 
 void AT_Controller::Start() {
     transform().setPosition(master::setThisZ(transform().position(), 0.02f));
-    spawner = master::getChildFrom("spawner", object());
-    zone = master::getChildFrom("zone", object());
+    spawner = master::getChildFrom(names::kSpawner, object());
+    zone = master::getChildFrom(names::kZone, object());
     master::setLayer("tower", object());
 }
 
@@ -57,7 +57,7 @@ void AT_Controller::shot() {
 void AT_Controller::Instantiate_Bullet() {
     if (enemies.empty()) return;
     const gw::Vec3 from = spawner ? spawner->transform.position() : transform().position();
-    gw::ObjectRef arrow = instantiate("AT/arrow", from);
+    gw::ObjectRef arrow = instantiate(names::tpl::kArrow, from);
     if (!arrow) return;  // the engine has logged why
     if (auto* damage = arrow->getComponent<Damage>()) damage->Damage_ = Damage_;
     auto* flight = arrow->getComponent<Parabolic_shot_Controller>();
@@ -75,7 +75,7 @@ void AT_Controller::Instantiate_Bullet() {
     }
     flight->accuracy_mode = accuracy_mode;
     flight->fire = fire;
-    arrow->setName("Arrow");
+    arrow->setName(names::kArrow);
 }
 
 float AT_Controller::getminSpeed() {

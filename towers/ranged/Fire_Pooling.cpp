@@ -1,5 +1,6 @@
 #include "towers/ranged/Fire_Pooling.h"
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/reflect.h"
 
@@ -7,10 +8,10 @@ namespace Quorlin {
 
 void Fire_Pooling::Start() {
     const gw::Vec3 at = transform().position();
-    fire = instantiate("Global/fire", at);
+    fire = instantiate(names::tpl::kFire, at);
     fireList.clear();
     for (int i = 0; i < amount; ++i) {
-        gw::ObjectRef flame = instantiate("Global/fire", at);
+        gw::ObjectRef flame = instantiate(names::tpl::kFire, at);
         if (!flame) break;  // the engine has logged why; the pool stays smaller
         flame->setActive(false);
         fireList.push_back(flame);

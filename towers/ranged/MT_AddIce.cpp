@@ -1,5 +1,6 @@
 #include "towers/ranged/MT_AddIce.h"
 
+#include "core/names.h"
 #include "platform/engine.h"
 #include "platform/reflect.h"
 
@@ -8,7 +9,7 @@ namespace Quorlin {
 void MT_AddIce::Update() { CreateFire(); }
 
 void MT_AddIce::CreateFire() {
-    gw::ObjectRef ice = instantiate("Global/Ice", transform().position());
+    gw::ObjectRef ice = instantiate(names::tpl::kIce, transform().position());
     if (!ice) return;  // the engine has logged why
     const gw::Vec3 s = ice->transform.localScale();
     ice->transform.setLocalScale({s.x * 1.5f, s.y * 1.5f, s.z});

@@ -16,10 +16,10 @@ namespace Quorlin {
 
 void MT_Controller::Start() {
     transform().setPosition(master::setThisZ(transform().position(), 0.02f));
-    spawner = master::getChildFrom("spawner", object());
-    zone = master::getChildFrom("zone", object());
+    spawner = master::getChildFrom(names::kSpawner, object());
+    zone = master::getChildFrom(names::kZone, object());
     master::setLayer("tower", object());
-    mage = master::getChildFrom("Mage", object());
+    mage = master::getChildFrom(names::kMage, object());
     anim = gw::Ref<gw::Animator>(mage ? mage->getComponent<gw::Animator>() : nullptr);
     if (anim) anim->SetBool("attack", false);
 }
@@ -30,7 +30,7 @@ void MT_Controller::OnMouseExit() { tower_common::pointerExit(*this, mouseover);
 
 void MT_Controller::Update() {
     // While a placement circle is open the range stays shown and the tower stays deaf.
-    if (!master::getChildFrom(names::kInterface, object()) && !find("circle")) tower_common::closeLook(object());
+    if (!master::getChildFrom(names::kInterface, object()) && !find(names::kCircle)) tower_common::closeLook(object());
     if (anim && anim->isInState("Attack")) anim->SetBool("attack", false);
     if (tower_common::pressOpensInterface(*this, mouseover, zone)) tower_common::openLook(object());
     remove_null();
@@ -66,7 +66,7 @@ void MT_Controller::Flip() {
 
 void MT_Controller::Instantiate_Bullet(gw::ObjectRef pos, const std::string& name) {
     const gw::Vec3 from = pos ? pos->transform.position() : transform().position();
-    gw::ObjectRef bolt = instantiate("MT/Mfire", from);
+    gw::ObjectRef bolt = instantiate(names::tpl::kMageFire, from);
     if (!bolt) return;  // the engine has logged why
     if (auto* b = bolt->getComponent<MT_Bullet>()) {
         b->target = enemies.empty() ? gw::ObjectRef() : enemies.back();

@@ -1,6 +1,7 @@
 #include "towers/ranged/Trap_Controller.h"
 
 #include "core/master.h"
+#include "core/names.h"
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
 #include "platform/animator.h"
@@ -10,7 +11,7 @@
 namespace Quorlin {
 
 void Trap_Controller::Start() {
-    gameObject().setName("trap_");
+    gameObject().setName(names::kTrapCursor);
     const gw::Vec3 p = transform().position();
     transform().setPosition(master::setThisZ(p, 0.0f));
     master::setLayer("tower", object());
@@ -46,7 +47,7 @@ void Trap_Controller::setTrigger(bool live) {
 
 void Trap_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
     gw::GameObject& enemy = other.gameObject();
-    if (!enemy.compareTag("Respawn")) return;
+    if (!enemy.compareTag(names::kEnemyTag)) return;
     const auto* e = enemy.getComponent<Enemies_Controller>();
     if (!e || e->type == "enemy3") return;
     const gw::ObjectRef struck = enemy.ref();

@@ -1,5 +1,6 @@
 #include "towers/ranged/Zone_Controller.h"
 
+#include "core/names.h"
 #include "enemies/Enemies_Controller.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -22,7 +23,7 @@ void Zone_Controller::Start() {
     if (isArcherName(n)) ATProperties = gw::Ref<AT_Controller>(parent->getComponent<AT_Controller>());
     if (isKnightTowerName(n)) KTProperties = gw::Ref<gw::Component>(parent->getComponent("KT_Controller"));
     if (n == "MT0") MTProperties = gw::Ref<MT_Controller>(parent->getComponent<MT_Controller>());
-    if (n == "MiniKT0") MiniKTProperties = gw::Ref<gw::Component>(parent->getComponent("MiniKT_Controller"));
+    if (n == names::kMiniKT0) MiniKTProperties = gw::Ref<gw::Component>(parent->getComponent("MiniKT_Controller"));
 }
 
 Range_Listener* Zone_Controller::listenerFor(const gw::GameObject& enemy) const {
@@ -36,19 +37,19 @@ Range_Listener* Zone_Controller::listenerFor(const gw::GameObject& enemy) const 
     if (isArcherName(n)) return ATProperties.get();
     if (isKnightTowerName(n) && fightable()) return dynamic_cast<Range_Listener*>(KTProperties.get());
     if (n == "MT0") return MTProperties.get();
-    if (n == "MiniKT0" && fightable()) return dynamic_cast<Range_Listener*>(MiniKTProperties.get());
+    if (n == names::kMiniKT0 && fightable()) return dynamic_cast<Range_Listener*>(MiniKTProperties.get());
     return nullptr;
 }
 
 void Zone_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
     gw::GameObject& enemy = other.gameObject();
-    if (!enemy.compareTag("Respawn")) return;
+    if (!enemy.compareTag(names::kEnemyTag)) return;
     if (Range_Listener* tower = listenerFor(enemy)) tower->enemyAdd(enemy.ref());
 }
 
 void Zone_Controller::OnTriggerExit2D(gw::Collider2D& other) {
     gw::GameObject& enemy = other.gameObject();
-    if (!enemy.compareTag("Respawn")) return;
+    if (!enemy.compareTag(names::kEnemyTag)) return;
     if (Range_Listener* tower = listenerFor(enemy)) tower->enemyRemove(enemy.name());
 }
 

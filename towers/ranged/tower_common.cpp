@@ -11,7 +11,7 @@
 namespace Quorlin::tower_common {
 
 void showRange(gw::ObjectRef tower, bool show) {
-    if (gw::GameObject* img = master::getChildFrom("zoneImg", tower).get())
+    if (gw::GameObject* img = master::getChildFrom(names::kZoneImg, tower).get())
         if (auto* sprite = img->getComponent<gw::SpriteRenderer>()) sprite->setEnabled(show);
 }
 
