@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,21 +65,6 @@ protected:
     int runs = 0;
 };
 
-const json* find(const json& dump, const std::string& path) {
-    for (const json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-const json* component(const json* o, const std::string& type) {
-    if (o)
-        for (const json& c : (*o)["components"])
-            if (c["type"] == type) return &c;
-    return nullptr;
-}
-std::string text(const json& dump, const std::string& path) {
-    const json* t = component(find(dump, path), "Text");
-    return t ? (*t)["text"].get<std::string>() : "<none>";
-}
 int count(const json& dump, const char* sound) { return dump["sounds"].value(sound, 0); }
 
 /// The game's objects (the HUD's own, and the passing coin texts, left out).
@@ -101,7 +88,7 @@ TEST_F(HudRun, ATowerRunCountsItsSounds) {
     EXPECT_EQ(count(end, "victory"), 1);
     EXPECT_EQ(count(end, "defeat"), 0);
     // Every kill paid: a coin for each death; the deaths are the enemies not lost to the gate.
-    const int lost = 20 - std::stoi(text(end, "HUD/Life"));
+    const int lost = 20 - std::stoi(support::textAt(end, "HUD/Life"));
     EXPECT_EQ(count(end, "life_lost"), lost);
     EXPECT_EQ(count(end, "enemy_death"), 46 - lost);
     EXPECT_EQ(count(end, "coin"), count(end, "enemy_death"));
@@ -119,7 +106,7 @@ TEST_F(HudRun, SellingATowerSoundsOnceAndTheUpgradeSoundStaysSilent) {
                    pointer(510, "move", 4.9, -1.7), pointer(512, "down", 4.9, -1.7), pointer(515, "up", 4.9, -1.7)})
         lines.push_back(l);
     const json d = run("Example_Scene", 520, lines);
-    EXPECT_FALSE(find(d, "AT0"));
+    EXPECT_FALSE(support::objectAt(d, "AT0"));
     EXPECT_EQ(count(d, "sell"), 1);
     EXPECT_EQ(count(d, "upgrade_bought"), 0);
     EXPECT_EQ(count(d, "tower_finished"), 2);
@@ -138,12 +125,12 @@ TEST_F(HudRun, PauseFreezesTheGameForAHundredFramesThenItGoesOnAsWithout) {
         paused.push_back(l);
 
     const json early = run("Example_Scene", 401, paused), late = run("Example_Scene", 499, paused);
-    EXPECT_EQ((*component(find(late, "LevelHUD/PauseMenu"), "Canvas"))["enabled"], true);
+    EXPECT_EQ((*support::componentOf(late, "LevelHUD/PauseMenu", "Canvas"))["enabled"], true);
     EXPECT_EQ(early["time"], late["time"]);
     EXPECT_EQ(game(early), game(late));  // positions, timers, bars, labels: nothing moved
 
     const json a = run("Example_Scene", 1700, plain), b = run("Example_Scene", 1800, paused);
-    EXPECT_EQ((*component(find(b, "LevelHUD/PauseMenu"), "Canvas"))["enabled"], false);
+    EXPECT_EQ((*support::componentOf(b, "LevelHUD/PauseMenu", "Canvas"))["enabled"], false);
     EXPECT_EQ(a["time"], b["time"]);
     EXPECT_EQ(game(a), game(b));
     EXPECT_EQ(a["sounds"], b["sounds"]);
@@ -154,12 +141,12 @@ TEST_F(HudRun, TwiceTheSpeedReachesTheSameStateInHalfTheFrames) {
     const json slow = run("Example_Scene", 1502, {key(18, "Space", "down"), key(19, "Space", "up")});
     const json fast = run("Example_Scene", 752,
                           {key(2, "F", "down"), key(3, "F", "up"), key(10, "Space", "down"), key(11, "Space", "up")});
-    EXPECT_EQ(text(fast, "LevelHUD/GameControls/Speed/caption"), "2x");
+    EXPECT_EQ(support::textAt(fast, "LevelHUD/GameControls/Speed/caption"), "2x");
     // Speed changes in the script keep the run deterministic: the same input gives the same dump.
     EXPECT_EQ(fast, run("Example_Scene", 752,
                         {key(2, "F", "down"), key(3, "F", "up"), key(10, "Space", "down"), key(11, "Space", "up")}));
     EXPECT_NEAR(slow["time"].get<double>(), fast["time"].get<double>(), 1e-6);
-    for (const char* label : {"HUD/Life", "HUD/Money", "HUD/Waves"}) EXPECT_EQ(text(slow, label), text(fast, label));
+    for (const char* label : {"HUD/Life", "HUD/Money", "HUD/Waves"}) EXPECT_EQ(support::textAt(slow, label), support::textAt(fast, label));
     std::map<std::string, std::vector<double>> s, f;
     for (const json& o : slow["objects"])
         if (o["tag"] == "Respawn") s[o["name"]] = o["position"].get<std::vector<double>>();
@@ -178,20 +165,20 @@ TEST_F(HudRun, TwiceTheSpeedReachesTheSameStateInHalfTheFrames) {
 TEST_F(HudRun, NextWaveStartsTheWavesThenCallsTheNextEarlyForABonus) {
     const std::string script = std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/next_wave_call.jsonl";
     const json started = runFile("Example_Scene", 12, script);
-    EXPECT_FALSE(find(started, "HUD/pressSpace"));  // the same as Jump
-    EXPECT_EQ(text(started, "HUD/Money"), "240");   // no bonus for the first
+    EXPECT_FALSE(support::objectAt(started, "HUD/pressSpace"));  // the same as Jump
+    EXPECT_EQ(support::textAt(started, "HUD/Money"), "240");   // no bonus for the first
 
     const json hover = runFile("Example_Scene", 605, script);
-    EXPECT_EQ(text(hover, "HUD/Waves"), "4/5");
-    EXPECT_EQ((*find(hover, "LevelHUD/NextWave/Preview"))["active"], true);
-    const std::string preview = text(hover, "LevelHUD/NextWave/Preview/text");
+    EXPECT_EQ(support::textAt(hover, "HUD/Waves"), "4/5");
+    EXPECT_EQ((*support::objectAt(hover, "LevelHUD/NextWave/Preview"))["active"], true);
+    const std::string preview = support::textAt(hover, "LevelHUD/NextWave/Preview/text");
     // The second wave: six of the first kind and two sorcerers.
     ASSERT_EQ(preview.rfind("Next wave: 6 Raider, 2 Sorcerer\nCall it now: +", 0), 0u) << preview;
     const int shown = std::stoi(preview.substr(preview.rfind('+') + 1));
 
     const json called = runFile("Example_Scene", 609, script);
-    EXPECT_EQ(text(called, "HUD/Waves"), "3/5");  // launched at the release, not after its 12 s
-    const int bonus = std::stoi(text(called, "HUD/Money")) - std::stoi(text(hover, "HUD/Money"));
+    EXPECT_EQ(support::textAt(called, "HUD/Waves"), "3/5");  // launched at the release, not after its 12 s
+    const int bonus = std::stoi(support::textAt(called, "HUD/Money")) - std::stoi(support::textAt(hover, "HUD/Money"));
     EXPECT_EQ(bonus, shown);
     // The rule: 2 a second skipped. The second wave was due 12 s after the first went out
     // (launched at 3 s, one frame after the start at frame 10).
@@ -201,7 +188,7 @@ TEST_F(HudRun, NextWaveStartsTheWavesThenCallsTheNextEarlyForABonus) {
 
     // Unused, the timers run as specified: the second wave is still waiting at that frame.
     const json unused = run("Example_Scene", 609, {key(10, "Space", "down"), key(11, "Space", "up")});
-    EXPECT_EQ(text(unused, "HUD/Waves"), "4/5");
+    EXPECT_EQ(support::textAt(unused, "HUD/Waves"), "4/5");
 }
 
 TEST_F(HudRun, NextWaveStaysInsideTheLetterboxedPictureOnEveryScreenShape) {
@@ -216,7 +203,7 @@ TEST_F(HudRun, NextWaveStaysInsideTheLetterboxedPictureOnEveryScreenShape) {
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream in(dump, std::ios::binary);
         const json d = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-        const json* button = find(d, "LevelHUD/NextWave");
+        const json* button = support::objectAt(d, "LevelHUD/NextWave");
         ASSERT_TRUE(button);
         EXPECT_EQ((*button)["activeInHierarchy"], true);
         EXPECT_NEAR((*button)["position"][0].get<double>(), 9.6 - 0.7, 1e-4);
@@ -228,15 +215,15 @@ TEST_F(HudRun, OnAPhoneTheFirstTapOnNextWaveShowsThePreviewAndTheSecondCalls) {
     // Taps: the pointer lands and presses in the same frame, with no hover before.
     const std::vector<json> first = {pointer(5, "down", -8.9, 2.4), pointer(7, "up", -8.9, 2.4)};
     const json once = run("Phone_Example_Scene", 9, first, "--platform android");
-    EXPECT_TRUE(find(once, "HUD/pressSpace"));  // not started yet
-    EXPECT_EQ((*find(once, "LevelHUD/NextWave/Preview"))["active"], true);
-    EXPECT_EQ(text(once, "LevelHUD/NextWave/Preview/text"), "Next wave: 6 Raider");
+    EXPECT_TRUE(support::objectAt(once, "HUD/pressSpace"));  // not started yet
+    EXPECT_EQ((*support::objectAt(once, "LevelHUD/NextWave/Preview"))["active"], true);
+    EXPECT_EQ(support::textAt(once, "LevelHUD/NextWave/Preview/text"), "Next wave: 6 Raider");
 
     std::vector<json> twice = first;
     twice.push_back(pointer(10, "down", -8.9, 2.4));
     twice.push_back(pointer(12, "up", -8.9, 2.4));
     const json started = run("Phone_Example_Scene", 14, twice, "--platform android");
-    EXPECT_FALSE(find(started, "HUD/pressSpace"));
+    EXPECT_FALSE(support::objectAt(started, "HUD/pressSpace"));
 }
 
 TEST_F(HudRun, PauseMenuRestartsTheLevelOrLeavesForTheMenu) {
@@ -254,9 +241,9 @@ TEST_F(HudRun, PauseMenuRestartsTheLevelOrLeavesForTheMenu) {
                                pointer(48, "up", 0, -0.95)};
     const json restarted = run("Example_Scene", 60, lines);
     EXPECT_EQ(restarted["scene"], "Example_Scene");
-    EXPECT_EQ(text(restarted, "HUD/Money"), "240");
-    EXPECT_TRUE(find(restarted, "HUD/pressSpace"));
-    EXPECT_EQ((*component(find(restarted, "LevelHUD/PauseMenu"), "Canvas"))["enabled"], false);
+    EXPECT_EQ(support::textAt(restarted, "HUD/Money"), "240");
+    EXPECT_TRUE(support::objectAt(restarted, "HUD/pressSpace"));
+    EXPECT_EQ((*support::componentOf(restarted, "LevelHUD/PauseMenu", "Canvas"))["enabled"], false);
 
     lines.resize(lines.size() - 3);
     for (json l : {pointer(45, "move", 0, -1.85), pointer(47, "down", 0, -1.85), pointer(48, "up", 0, -1.85)})
@@ -269,7 +256,7 @@ TEST_F(HudRun, EscapeStepsBackOutOfTheSettingsThenOutOfThePause) {
         key(10, "P", "down"),          key(11, "P", "up"),          pointer(14, "move", 0, -0.05),
         pointer(15, "down", 0, -0.05), pointer(16, "up", 0, -0.05), key(20, "Escape", "down"),
         key(21, "Escape", "up"),       key(30, "Escape", "down"),   key(31, "Escape", "up")};
-    auto canvas = [](const json& d, const char* path) { return (*component(find(d, path), "Canvas"))["enabled"]; };
+    auto canvas = [](const json& d, const char* path) { return (*support::componentOf(d, path, "Canvas"))["enabled"]; };
     const json settings = run("Example_Scene", 18, lines);
     EXPECT_EQ(canvas(settings, "LevelHUD/SettingsPanel"), true);
     EXPECT_EQ(canvas(settings, "LevelHUD/PauseMenu"), false);
@@ -288,8 +275,8 @@ TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
                                      pointer(10, "up", 1.3, 0.3), pointer(15, "move", 2.18, 0.65),
                                      pointer(30, "move", 2.9, 1.4)};
     const json on = run("Example_Scene", 20, lines);
-    ASSERT_EQ((*find(on, "LevelHUD/Cards/Card"))["active"], true);
-    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/title"), "Mage tower");
+    ASSERT_EQ((*support::objectAt(on, "LevelHUD/Cards/Card"))["active"], true);
+    EXPECT_EQ(support::textAt(on, "LevelHUD/Cards/Card/title"), "Mage tower");
     // The numbers of the mage tower's template: its zone's radius and its controller's fields.
     std::ifstream in(std::string(GW_TEST_DATA_DIR) + "/resources/MT/MT0.json");
     const json tpl = json::parse(in);
@@ -298,56 +285,56 @@ TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
         if (ch["name"] == "zone") radius = ch["components"][0]["radius"];
     std::ostringstream r;
     r << radius;
-    const std::string body = text(on, "LevelHUD/Cards/Card/body");
+    const std::string body = support::textAt(on, "LevelHUD/Cards/Card/body");
     EXPECT_NE(body.find("Price 120"), std::string::npos) << body;
     EXPECT_NE(body.find("Damage 1, 1.1 bolts/s"), std::string::npos) << body;  // Damage_ 1, s_timer 0.9
     EXPECT_NE(body.find("Range " + r.str()), std::string::npos) << body;
-    const json* circle = find(on, "LevelHUD/Cards/Range");
+    const json* circle = support::objectAt(on, "LevelHUD/Cards/Range");
     EXPECT_EQ((*circle)["active"], true);
     EXPECT_NEAR((*circle)["localScale"][0].get<double>(), radius, 1e-5);  // a sprite 2 units across
     EXPECT_NEAR((*circle)["position"][0].get<double>(), 1.3, 1e-5);
 
     const json off = run("Example_Scene", 32, lines);
-    EXPECT_EQ((*find(off, "LevelHUD/Cards/Card"))["active"], false);
-    EXPECT_EQ((*find(off, "LevelHUD/Cards/Range"))["active"], false);
+    EXPECT_EQ((*support::objectAt(off, "LevelHUD/Cards/Card"))["active"], false);
+    EXPECT_EQ((*support::objectAt(off, "LevelHUD/Cards/Range"))["active"], false);
 }
 
 TEST_F(HudRun, UpgradeCardShowsTheTowerBeforeAndAfterAndGoesWithTheBoughtButton) {
     // The tower run: at frame 1520 the pointer rests on the archer tower's "Accuracy", bought at 1525.
     const std::string script = std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/example_scene_towers.jsonl";
     const json on = runFile("Example_Scene", 1521, script);
-    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/title"), "Sure aim");
+    EXPECT_EQ(support::textAt(on, "LevelHUD/Cards/Card/title"), "Sure aim");
     // Damage_ of the tower now (1) and after (one more), the price, the tower's own range.
-    EXPECT_EQ(text(on, "LevelHUD/Cards/Card/body"), "Price 70\nDamage 1 -> 2, surer aim\nRange 2.3");
-    EXPECT_NEAR((*find(on, "LevelHUD/Cards/Range"))["position"][0].get<double>(),
-                (*find(on, "AT0"))["position"][0].get<double>(), 1e-5);
+    EXPECT_EQ(support::textAt(on, "LevelHUD/Cards/Card/body"), "Price 70\nDamage 1 -> 2, surer aim\nRange 2.3");
+    EXPECT_NEAR((*support::objectAt(on, "LevelHUD/Cards/Range"))["position"][0].get<double>(),
+                (*support::objectAt(on, "AT0"))["position"][0].get<double>(), 1e-5);
     // The sorcerers came a moment before: their card names the level's own runes time.
-    const double runes = (*component(find(on, "Instance_Point"), "Master_Instance"))["Sorcerer_Runes_Time"];
-    EXPECT_EQ(text(on, "LevelHUD/Cards/EnemyCard/title"), "New enemy: Sorcerer");
+    const double runes = (*support::componentOf(on, "Instance_Point", "Master_Instance"))["Sorcerer_Runes_Time"];
+    EXPECT_EQ(support::textAt(on, "LevelHUD/Cards/EnemyCard/title"), "New enemy: Sorcerer");
     std::ostringstream seconds;
     seconds << runes << " s";
-    EXPECT_NE(text(on, "LevelHUD/Cards/EnemyCard/body").find(seconds.str()), std::string::npos);
+    EXPECT_NE(support::textAt(on, "LevelHUD/Cards/EnemyCard/body").find(seconds.str()), std::string::npos);
     const json bought = runFile("Example_Scene", 1530, script);
-    EXPECT_EQ((*find(bought, "LevelHUD/Cards/Card"))["active"], false);
-    EXPECT_EQ((*find(bought, "LevelHUD/Cards/Range"))["active"], false);
+    EXPECT_EQ((*support::objectAt(bought, "LevelHUD/Cards/Card"))["active"], false);
+    EXPECT_EQ((*support::objectAt(bought, "LevelHUD/Cards/Range"))["active"], false);
 }
 
 TEST_F(HudRun, TheFirstEnemyOfAKindBringsItsCardAndAKillShowsItsReward) {
     // The first wave (raiders only) starts about 3 s after Jump; its first enemy walks in a second later.
     const std::vector<json> jump = {key(10, "Space", "down"), key(11, "Space", "up")};
     const json first = run("Example_Scene", 240, jump);
-    ASSERT_TRUE(find(first, "Instance_Point/Enemy0"));
-    EXPECT_EQ((*find(first, "LevelHUD/Cards/EnemyCard"))["active"], true);
-    EXPECT_EQ(text(first, "LevelHUD/Cards/EnemyCard/title"), "New enemy: Raider");
+    ASSERT_TRUE(support::objectAt(first, "Instance_Point/Enemy0"));
+    EXPECT_EQ((*support::objectAt(first, "LevelHUD/Cards/EnemyCard"))["active"], true);
+    EXPECT_EQ(support::textAt(first, "LevelHUD/Cards/EnemyCard/title"), "New enemy: Raider");
     const json later = run("Example_Scene", 240 + 220, jump);  // 4.4 s on: gone, and no second card for raiders
-    EXPECT_EQ((*find(later, "LevelHUD/Cards/EnemyCard"))["active"], false);
+    EXPECT_EQ((*support::objectAt(later, "LevelHUD/Cards/EnemyCard"))["active"], false);
 
     // In the tower run a raider (reward 10, its template's moneyWhenKill) dies just before frame 1500.
     const json kill =
         runFile("Example_Scene", 1500, std::string(GW_TEST_DATA_DIR) + "/../tests/scripts/example_scene_towers.jsonl");
     std::vector<std::string> rewards;
     for (const json& o : kill["objects"])
-        if (o["name"] == "CoinText") rewards.push_back(text(kill, o["path"]));
+        if (o["name"] == "CoinText") rewards.push_back(support::textAt(kill, o["path"]));
     EXPECT_EQ(rewards, std::vector<std::string>{"+10"});
 }
 
@@ -357,10 +344,10 @@ TEST_F(HudRun, WithTheIToggleATapShowsTheCardAndBuysNothing) {
                                      pointer(8, "up", 1.3, 0.3),     pointer(12, "down", 2.18, 0.65),
                                      pointer(14, "up", 2.18, 0.65)};
     const json d = run("Example_Scene", 30, lines, "--platform android");
-    EXPECT_EQ(text(d, "LevelHUD/Cards/Card/title"), "Mage tower");
-    EXPECT_EQ((*find(d, "LevelHUD/Cards/Card"))["active"], true);
-    EXPECT_EQ(text(d, "HUD/Money"), "240");   // not paid
-    EXPECT_TRUE(find(d, "CP/Interface/MT"));  // the interface stays open for a real tap
+    EXPECT_EQ(support::textAt(d, "LevelHUD/Cards/Card/title"), "Mage tower");
+    EXPECT_EQ((*support::objectAt(d, "LevelHUD/Cards/Card"))["active"], true);
+    EXPECT_EQ(support::textAt(d, "HUD/Money"), "240");   // not paid
+    EXPECT_TRUE(support::objectAt(d, "CP/Interface/MT"));  // the interface stays open for a real tap
 }
 
 TEST_F(HudRun, SoundSettingsFromTheMenuAreStoredAtOnce) {
@@ -369,8 +356,8 @@ TEST_F(HudRun, SoundSettingsFromTheMenuAreStoredAtOnce) {
                        {pointer(3, "move", 8.1, -4.75), pointer(4, "down", 8.1, -4.75), pointer(5, "up", 8.1, -4.75),
                         pointer(8, "down", 0.25, 0.75), pointer(9, "up", 0.25, 0.75), pointer(12, "down", 0.25, 0.75),
                         pointer(13, "up", 0.25, 0.75), pointer(16, "down", 0, -0.9), pointer(17, "up", 0, -0.9)});
-    EXPECT_EQ(text(d, "MenuHUD/SettingsPanel/MusicValue"), "50%");
-    EXPECT_EQ(text(d, "MenuHUD/SettingsPanel/Mute/caption"), "Sound: off");
+    EXPECT_EQ(support::textAt(d, "MenuHUD/SettingsPanel/MusicValue"), "50%");
+    EXPECT_EQ(support::textAt(d, "MenuHUD/SettingsPanel/Mute/caption"), "Sound: off");
     std::ifstream in(dir / "settings.json");
     const json stored = json::parse(in);
     EXPECT_NEAR(stored["audio.musicVolume"].get<double>(), 0.5, 1e-6);

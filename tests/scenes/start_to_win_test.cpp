@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,34 +32,13 @@ json run(const PlayThrough& r, const fs::path& dump, int frames) {
                             "\" --input \"" + data + "/../tests/scripts/" + r.script + "\" --dump \"" + dump.string() +
                             "\"";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dump, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return json::parse(s.str());
+    return json::parse(support::readText(dump));
 }
 
 size_t count(const json& dump, const std::string& name) {
     size_t n = 0;
     for (const json& o : dump["objects"]) n += o["name"] == name;
     return n;
-}
-
-const json* find(const json& dump, const std::string& path) {
-    for (const json& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-
-const json* component(const json* o, const std::string& type) {
-    if (o)
-        for (const json& c : (*o)["components"])
-            if (c["type"] == type) return &c;
-    return nullptr;
-}
-
-std::string text(const json& dump, const std::string& path) {
-    const json* t = component(find(dump, path), "Text");
-    return t ? (*t)["text"].get<std::string>() : "(none)";
 }
 
 TEST(StartToWin, ByPointerAloneFromBuildIndexZeroOnAPhoneAndOnTheDesktop) {
@@ -83,22 +64,22 @@ TEST(StartToWin, ByPointerAloneFromBuildIndexZeroOnAPhoneAndOnTheDesktop) {
         // archer towers stand, the archer's upgrade is bought and the small post holds the road.
         const json mid = run(r, dir / "mid.json", 1700);
         EXPECT_EQ(mid["scene"], r.level);
-        EXPECT_FALSE(find(mid, "HUD/pressSpace"));
-        EXPECT_EQ(text(mid, "HUD/Waves"), "3/5");
+        EXPECT_FALSE(support::objectAt(mid, "HUD/pressSpace"));
+        EXPECT_EQ(support::textAt(mid, "HUD/Waves"), "3/5");
         EXPECT_EQ(count(mid, "MT0"), 1u);
         EXPECT_EQ(count(mid, "AT0"), 1u);
-        EXPECT_EQ(text(mid, "HUD/Money"), "20");  // 240 - 120 - 110 - 70 + the kills so far
-        EXPECT_TRUE(find(mid, "MiniKt/MiniKT0"));
+        EXPECT_EQ(support::textAt(mid, "HUD/Money"), "20");  // 240 - 120 - 110 - 70 + the kills so far
+        EXPECT_TRUE(support::objectAt(mid, "MiniKt/MiniKT0"));
 
         // The end: the knight tower too, and the level won with lives left.
         const json end = run(r, dir / "end.json", 5600);
         EXPECT_EQ(end["scene"], r.level);
         EXPECT_EQ(count(end, "KT0"), 1u);
         EXPECT_EQ(count(end, "CP"), 5u);  // 8 sites, 3 built on
-        EXPECT_EQ((*component(find(end, "Instance_Point"), "Master_Instance"))["Finish"], true);
-        EXPECT_EQ((*find(end, "UI_Exit/Victory"))["active"], true);
-        EXPECT_EQ((*find(end, "UI_Exit/Defeat"))["active"], false);
-        EXPECT_GT(std::stoi(text(end, "HUD/Life")), 0);
+        EXPECT_EQ((*support::componentOf(end, "Instance_Point", "Master_Instance"))["Finish"], true);
+        EXPECT_EQ((*support::objectAt(end, "UI_Exit/Victory"))["active"], true);
+        EXPECT_EQ((*support::objectAt(end, "UI_Exit/Defeat"))["active"], false);
+        EXPECT_GT(std::stoi(support::textAt(end, "HUD/Life")), 0);
     }
     fs::remove_all(dir);
 }
