@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 #include "platform/settings.h"
@@ -177,6 +178,7 @@ void Audio::playMusic(std::string_view track) {
     }
     applyMusicVolume();
     Mix_PlayMusic(impl_->music, -1);
+    if (away_) Mix_PauseMusic();  // a scene that starts while the game is away waits quietly
 }
 
 void Audio::stopMusic() {
@@ -186,6 +188,20 @@ void Audio::stopMusic() {
     Mix_FreeMusic(impl_->music);
     impl_->music = nullptr;
     impl_->musicBytes.clear();
+}
+
+void Audio::processInput(Engine& engine) {
+    const bool away = engine.input().screenAway();
+    if (away == away_) return;
+    away_ = away;
+    if (!device_) return;
+    if (away) {
+        Mix_PauseMusic();
+        Mix_Pause(-1);
+    } else {
+        Mix_ResumeMusic();
+        Mix_Resume(-1);
+    }
 }
 
 void Audio::applyMusicVolume() {

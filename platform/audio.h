@@ -45,6 +45,10 @@ public:
     void setMusicVolume(float v);
     void setEffectsVolume(float v);
     void setMuted(bool m);
+    /// While the game does not have the screen (Input::screenAway) the music is held quiet; it
+    /// goes on where it was when the screen is back. Read once a frame, so every scene obeys.
+    void processInput(Engine& engine) override;
+    bool away() const { return away_; }
     /// Writes the volumes and mute into the per-user settings file.
     bool saveSettings();
 
@@ -70,6 +74,7 @@ private:
     float effectsVolume_ = 0.8f;
     bool muted_ = false;
     bool device_ = false;
+    bool away_ = false;
 };
 
 /// Plays an effect through the engine's audio; does nothing when the engine has none (tests).

@@ -55,6 +55,8 @@ public:
     void cancel(std::string_view method);
     void cancelAll();
     bool isScheduled(std::string_view method) const;
+    /// Seconds of game time until the earliest pending call of `method`; negative when none.
+    double secondsUntil(std::string_view method) const;
     /// Runs a timed routine hosted by this component: it runs now up to its first wait and
     /// ends, unfinished, when this component's object is removed.
     void startRoutine(Routine routine);

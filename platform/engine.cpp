@@ -522,6 +522,15 @@ bool Engine::isScheduled(const Component& c, std::string_view method) const {
     });
 }
 
+double Engine::secondsUntil(const Component& c, std::string_view method) const {
+    const auto gen = c.handleGeneration();
+    double best = -1.0;
+    for (const Call& k : calls_)
+        if (k.compIndex == c.slot_ && k.compGen == gen && k.method->name == method && (best < 0.0 || k.due < best))
+            best = k.due;
+    return best < 0.0 ? -1.0 : std::max(0.0, best - time_.gameTime);
+}
+
 void Engine::startRoutine(Component& host, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;

@@ -199,6 +199,7 @@ private:
     void cancel(Component& c, std::string_view method);
     void cancelAll(Component& c);
     bool isScheduled(const Component& c, std::string_view method) const;
+    double secondsUntil(const Component& c, std::string_view method) const;
     void startRoutine(Component& host, Routine routine);
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& go);
