@@ -1,7 +1,7 @@
 #include "scenes/Level_Card.h"
 
 #include "core/names.h"
-#include "core/progress.h"
+#include "level/progress.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/master.h"
+#include "core/level_events.h"
 #include "core/names.h"
 #include "core/sounds.h"
 #include "core/waves.h"
@@ -23,6 +24,13 @@ std::vector<gw::ObjectRef> Waves_Creator_Controller::waveList() const {
     for (gw::GameObject* go : customWavePrefab->hierarchy())
         if (go->activeInHierarchy()) list.push_back(go->ref());
     return list;
+}
+
+void Waves_Creator_Controller::Awake() {
+    // An enemy arriving with no life left ends the level played by this level's playback.
+    engine().events().subscribe<events::NoLivesLeft>(*this, [this](const events::NoLivesLeft&) {
+        if (gameObject().name() == names::kInstancePoint) end = true;
+    });
 }
 
 void Waves_Creator_Controller::Start() {
@@ -88,6 +96,7 @@ void Waves_Creator_Controller::Wave_Creator() {
     const int n = list.empty() ? 0 : int(list.size()) - 1;
     if (waves) waves->text = std::to_string(wavesIndex) + "/" + std::to_string(n);
     --wavesIndex;
+    engine().events().publish(events::WaveLaunched{n - 1 - wavesIndex, n});
 }
 
 gw::ObjectRef Waves_Creator_Controller::nextWave() const {
@@ -128,6 +137,7 @@ void Waves_Creator_Controller::FinishScene() {
         gw::Log::error("no \"UI_Exit\" with a Canvas in the scene; the end of the level is not shown");
     }
     for (const gw::ObjectRef& enemy : engine().findGameObjectsWithTag(names::kEnemyTag)) destroy(enemy);
+    engine().events().publish(events::LevelEnded{!livesGone});
 }
 
 void Waves_Creator_Controller::Exit() { schedule("CrossfadeDelayed", 0.5f); }
