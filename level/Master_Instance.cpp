@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/fade.h"
 #include "core/label_int.h"
 #include "core/level_events.h"
 #include "core/names.h"
@@ -166,9 +167,7 @@ bool Master_Instance::spawnEnemy() {
 }
 
 void Master_Instance::Level1() {
-    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) fade->SetBool("out", true);
-    schedule("Level1Go", 2.0f);
-    engine().prepareScene(level1());  // its pictures are made while the screen fades
+    fade::outThen(*this, "Level1Go", level1());
 }
 
 const char* Master_Instance::level1() const {

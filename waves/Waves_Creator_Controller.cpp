@@ -4,6 +4,7 @@
 #include <string>
 
 #include "level/Master_Instance.h"
+#include "core/fade.h"
 #include "core/master.h"
 #include "core/level_events.h"
 #include "core/names.h"
@@ -144,8 +145,7 @@ void Waves_Creator_Controller::Exit() { schedule("CrossfadeDelayed", 0.5f); }
 
 void Waves_Creator_Controller::CrossfadeDelayed() {
     gw::Log::info("clicked");
-    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) fade->SetBool("out", true);
-    schedule("ExitDelayed", 2.0f);
+    fade::outThen(*this, "ExitDelayed", "");
 }
 
 void Waves_Creator_Controller::ExitDelayed() { engine().quit(); }
