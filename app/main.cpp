@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "scenes/Saved_Games.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ int main(int argc, char** argv) {
 
     // Only a window run opens an audio device; other runs count the sounds they would play.
     engine->addSystem<gw::Audio>(*engine, !o.headless && !o.offscreen);
+    // A level in play is saved at every wave launch and offered again by the main menus.
+    engine->addSystem<Quorlin::Saved_Games>(*engine);
 
     if (!o.input.empty()) {
         std::ifstream in(o.input, std::ios::binary);

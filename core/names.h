@@ -37,6 +37,7 @@ inline constexpr char kCloudsEnd[] = "end";  // where clouds leave the main menu
 inline constexpr char kLogo[] = "logo";
 inline constexpr char kLogoUnder[] = "logo_";
 inline constexpr char kLevelHint[] = "LevelHint";
+inline constexpr char kContinue[] = "Continue";  // the main menus' way back into a saved level
 inline constexpr char kEnemyY[] = "enemyY";  // the top of the wave editor's enemy rows
 inline constexpr char kWavesY[] = "wavesY";  // the top of the wave editor's wave rows
 inline constexpr char kEditorMessage[] = "EditorMessage";

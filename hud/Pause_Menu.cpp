@@ -14,6 +14,9 @@ void Pause_Menu::Start() { show(false); }
 
 void Pause_Menu::Update() {
     if (input().getKeyDown("P")) Toggle();
+    // A game that loses the screen (a call, the home button, another window) stops as P stops
+    // it, and the menu is there when the player comes back.
+    if (input().screenLost() && !time().paused) Pause();
     auto* panel = names::componentOn<Settings_Panel>(*this, names::kSettingsPanel);
     // Escape steps back: out of the settings, then out of the pause.
     if (time().paused && input().getKeyDown("Escape")) {

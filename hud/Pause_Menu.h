@@ -6,6 +6,7 @@ namespace Quorlin {
 /// The level's pause: P or the HUD pause button stops the game (the engine's pause) and shows
 /// this object's canvas with Resume, Settings, Restart and Main menu. Sits on an object that
 /// runs while paused. A finished level is not paused. Escape closes the settings, then resumes.
+/// Losing the screen (focus, minimised, background) pauses too; the game stays paused on return.
 class Pause_Menu final : public gw::Component {
 public:
     void Pause();

@@ -30,6 +30,10 @@ public:
 
     /// The money the label shows; 0 (logged) when the label is missing or not an integer.
     int countMoney();
+    /// Enemies created in this level so far (they are named by this count); a saved level
+    /// going on sets it back.
+    int enemiesMade() const { return count; }
+    void resumeEnemyCount(int made) { count = made; }
     void addMoney(int value);
     /// No lower bound: callers check affordability first.
     void removeMoney(int value);

@@ -1,6 +1,7 @@
 #include "scenes/Level_Card.h"
 
 #include "core/fade.h"
+#include "scenes/Continue_Game.h"
 #include "core/names.h"
 #include "level/progress.h"
 #include "platform/animator.h"
@@ -27,6 +28,7 @@ void Level_Card::OnMouseUpAsButton() {
             hint->text = "Win level " + std::to_string(level - 1) + " to open level " + std::to_string(level);
         return;
     }
+    if (Continue_Game::askFirst(*this, "CrossfadeDelayed")) return;  // a saved game would be dropped
     schedule("CrossfadeDelayed", 0.5f);
 }
 

@@ -109,6 +109,25 @@ save("MenuHUD", {"name": "MenuHUD", "components": [{"type": "Music", "track": "m
      "children": [button("Settings", "Settings", [8.1, -4.75, 0], "SettingsPanel", "Open", scale=0.7)]},
     {"template": "HUD/SettingsPanel"}]})
 
+# "Continue" on the main menus, made only while a saved game can be resumed, and the question
+# asked before a level is started afresh over it. Every control is 1.5 units tall or more (phones).
+def big_button(name, caption, pos, method, width=3.4, lines=None):
+    kids = [text("caption", caption, [0, 0.18 if lines else 0.02, 0], 0.36, order=140)]
+    if lines: kids.append(text(lines, "", [0, -0.3, 0], 0.24, order=140))
+    back = {"name": "back", "scale": [round(width / 2.4, 3), round(1.5 / 0.84, 3), 1], "components": [
+        {"type": "SpriteRenderer", "sprite": "ui/button.svg", "sortingOrder": 40}]}
+    return {"name": name, "position": pos, "layer": "interface", "components": [
+        {"type": "BoxCollider2D", "size": [width, 1.5]},
+        {"type": "Button", "target": ".", "method": method}], "children": [back] + kids}
+save("Continue", {"name": "Continue", "position": [0, 0, -3], "components": [
+    {"type": "Canvas", "sortingOrder": 6}, {"type": "Continue_Game"}],
+  "children": [big_button("ContinueButton", "Continue", [-4.6, -4.3, 0], "Continue", lines="detail"),
+    {"name": "DropSave", "position": [0, 0, -3], "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 30}],
+     "children": [shade(), panel([0, 0.2, 0], [1.05, 1.05], collider=True),
+        text("question", "", [0, 1.1, -1], 0.34, order=135),
+        big_button("Afresh", "Start afresh", [-1.85, -0.8, -1], "StartAfresh"),
+        big_button("Keep", "Keep it", [1.85, -0.8, -1], "KeepSave")]}]})
+
 # "+N" where a kill pays.
 save("CoinText", {"name": "CoinText", "components": [
     {"type": "Text", "text": "+0", "fontSize": 0.34, "color": "#ffd84a", "alignment": "center", "bold": True,

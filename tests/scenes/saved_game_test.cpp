@@ -1,0 +1,378 @@
+// Saved games through the runner: a level saved at its wave launches, the game ended, started
+// again and continued from the main menu; damaged saves; a won level; kills at random moments;
+// and the pause when the game loses the screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "level/saved_game.h"
+#include "platform/engine.h"
+#include "platform/json.h"
+#include "support/runner.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kData = GW_TEST_DATA_DIR;
+
+std::string tmpScript(const support::TempFolder& dir, const std::string& name, const std::string& lines) {
+    const fs::path p = dir.path() / name;
+    std::ofstream(p, std::ios::binary) << lines;
+    return p.string();
+}
+
+/// Runs the game with `args` in the per-user folder `pref`; returns the exit status.
+int runGame(const fs::path& pref, const std::string& args) {
+    const std::string cmd = "GATEWARDEN_PREF_DIR=\"" + pref.string() + "\" \"" + GW_RUNNER + "\" --headless --dt 0.02 --seed 1 --data \"" +
+                            kData + "\" " + args + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<json> dumpLines(const fs::path& file) {
+    std::vector<json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(json::parse(line));
+    return out;
+}
+
+fs::path saveOf(const fs::path& pref) { return pref / "saves" / "level.json"; }
+json readSave(const fs::path& pref) { return json::parse(support::readText(saveOf(pref))); }
+
+const json* component(const json& object, const std::string& type) {
+    for (const json& c : object["components"])
+        if (c["type"] == type) return &c;
+    return nullptr;
+}
+/// The objects named `name` (or, for "Enemy", every enemy) that carry a `type`, in dump order.
+std::vector<const json*> named(const json& dump, const std::string& name, const std::string& type) {
+    std::vector<const json*> out;
+    for (const json& o : dump["objects"]) {
+        const std::string n = o["name"].get<std::string>();
+        if ((name == "Enemy" ? n.rfind(name, 0) == 0 : n == name) && component(o, type)) out.push_back(&o);
+    }
+    return out;
+}
+bool enabledCanvas(const json& dump, const std::string& path) {
+    const json* c = support::componentOf(dump, path, "Canvas");
+    return c && (*c)["enabled"].get<bool>();
+}
+float distance(const json& a, const json& b) {
+    return std::hypot(a[0].get<float>() - b[0].get<float>(), a[1].get<float>() - b[1].get<float>());
+}
+
+// The menu's Continue button is pressed at frames 10-12; the level opens 2.5 s later.
+const char* kPressContinue =
+    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-4.6, -4.3]}\n"
+    "{\"frame\": 10, \"pointer\": \"down\"}\n"
+    "{\"frame\": 12, \"pointer\": \"up\"}\n"
+    "{\"frame\": 14, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
+
+/// The first dump line of scene `scene`.
+const json* firstIn(const std::vector<json>& lines, const std::string& scene) {
+    for (const json& l : lines)
+        if (l["scene"] == scene) return &l;
+    return nullptr;
+}
+
+std::string frameList(int from, int to) {
+    std::string s;
+    for (int f = from; f <= to; ++f) s += (s.empty() ? "" : ",") + std::to_string(f);
+    return s;
+}
+
+class SavedGame : public ::testing::Test {
+protected:
+    support::TempFolder dir{"gw-save-"};
+    fs::path pref = dir.path() / "pref";
+};
+
+}  // namespace
+
+// A level with towers, upgrades, a trap and enemies on the road, saved at a launch, the game
+// ended, started again and continued: the rebuilt level is the level of that launch, object by
+// object; and a second resume of the same save plays byte for byte as the first.
+TEST_F(SavedGame, ContinueRebuildsTheLevelOfTheLastLaunch) {
+    const std::string towers = support::scriptPath("example_scene_towers.jsonl");
+    // Played until some waves are out, then ended: the last launch's save is left.
+    ASSERT_EQ(runGame(pref, "--scene Example_Scene --frames 2400 --input \"" + towers + "\""), 0);
+    ASSERT_TRUE(fs::exists(saveOf(pref)));
+    const json save = readSave(pref);
+    const int launchFrame = save["frame"].get<int>();
+    ASSERT_GE(save["wave"].get<int>(), 2);
+    // The same run (same seed and input) dumped at that launch.
+    const fs::path atLaunch = dir.path() / "launch.jsonl";
+    const fs::path pref2 = dir.path() / "pref2";
+    ASSERT_EQ(runGame(pref2, "--scene Example_Scene --frames " + std::to_string(launchFrame) + " --input \"" + towers +
+                                 "\" --dump-at " + std::to_string(launchFrame) + " \"" + atLaunch.string() + "\""),
+              0);
+    const json launch = dumpLines(atLaunch).at(0);
+
+    const std::string cont = tmpScript(dir, "continue.jsonl", kPressContinue);
+    fs::copy(pref, dir.path() / "copy", fs::copy_options::recursive);
+    const fs::path resumed = dir.path() / "resumed.jsonl";
+    ASSERT_EQ(runGame(pref, "--scene MainMenu --frames 400 --input \"" + cont + "\" --dump-at " + frameList(120, 160) +
+                                " \"" + resumed.string() + "\" --dump \"" + (dir.path() / "end1.json").string() + "\""),
+              0);
+    const std::vector<json> lines = dumpLines(resumed);
+    const json* first = firstIn(lines, "Example_Scene");
+    ASSERT_NE(first, nullptr);
+    const json& level = *first;
+
+    for (const char* label : {"HUD/Money", "HUD/Life", "HUD/Waves"}) {
+        EXPECT_FALSE(support::textAt(launch, label).empty()) << label;
+        EXPECT_EQ(support::textAt(level, label), support::textAt(launch, label)) << label;
+    }
+    const struct {
+        const char* name;
+        const char* type;
+    } kinds[] = {{"AT0", "AT_Controller"}, {"MT0", "MT_Controller"}, {"KT0", "KT_Controller"}};
+    size_t towersSeen = 0;
+    for (const auto& [kind, controller] : kinds) {
+        SCOPED_TRACE(kind);
+        const auto before = named(launch, kind, controller), after = named(level, kind, controller);
+        towersSeen += before.size();
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_LT(distance((*before[i])["position"], (*after[i])["position"]), 1e-4f);
+            for (const char* type : {"Buttons_Clicked", "AT_Controller", "MT_Controller", "KT_Controller"}) {
+                const json* a = component(*before[i], type);
+                const json* b = component(*after[i], type);
+                ASSERT_EQ(a == nullptr, b == nullptr) << type;
+                if (!a) continue;
+                for (const char* f : {"buttons", "s_timer", "accuracy_mode", "Damage_", "fire", "ice", "trap", "damage",
+                                      "life", "shield"})
+                    if (a->contains(f)) {
+                        EXPECT_EQ((*a)[f], (*b)[f]) << type << "." << f;
+                    }
+            }
+        }
+    }
+    EXPECT_GE(towersSeen, 2u);
+    // Enemies: the same ones, where they were (give or take the one frame they walked), with their life.
+    const auto before = named(launch, "Enemy", "Enemies_Controller"), after = named(level, "Enemy", "Enemies_Controller");
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE((*before[i])["name"].get<std::string>());
+        EXPECT_EQ((*before[i])["name"], (*after[i])["name"]);
+        EXPECT_LT(distance((*before[i])["position"], (*after[i])["position"]), 0.1f);
+        EXPECT_EQ((*component(*before[i], "Enemies_Controller"))["life"], (*component(*after[i], "Enemies_Controller"))["life"]);
+        EXPECT_EQ((*component(*before[i], "Enemies_Controller"))["type"], (*component(*after[i], "Enemies_Controller"))["type"]);
+        EXPECT_EQ((*component(*before[i], "PathFollower"))["currentPoint"], (*component(*after[i], "PathFollower"))["currentPoint"]);
+    }
+    // A trap laid before the launch is down again, under its tower.
+    const auto trapsBefore = named(launch, "trap_", "Trap_Controller"), trapsAfter = named(level, "trap_", "Trap_Controller");
+    ASSERT_EQ(trapsBefore.size(), 1u);
+    ASSERT_EQ(trapsAfter.size(), 1u);
+    EXPECT_EQ((*trapsAfter[0])["parent"], (*trapsBefore[0])["parent"]);
+    EXPECT_LT(distance((*trapsBefore[0])["position"], (*trapsAfter[0])["position"]), 1e-4f);
+    // The second resume of the same save gives the same game.
+    ASSERT_EQ(runGame(dir.path() / "copy", "--scene MainMenu --frames 400 --input \"" + cont + "\" --dump \"" +
+                                               (dir.path() / "end2.json").string() + "\""),
+              0);
+    EXPECT_EQ(support::readText(dir.path() / "end1.json"), support::readText(dir.path() / "end2.json"));
+}
+
+// Losing the screen pauses the level as P does: nothing moves while away, and the pause menu is
+// there on return until the player resumes.
+TEST_F(SavedGame, LosingTheScreenPausesUntilResumed) {
+    for (const char* away : {"focus_lost", "minimized", "background"}) {
+        SCOPED_TRACE(away);
+        const std::string back = std::string(away) == "focus_lost" ? "focus_gained"
+                                 : std::string(away) == "minimized" ? "restored"
+                                                                    : "foreground";
+        const std::string script = tmpScript(dir, std::string(away) + ".jsonl",
+                                             "{\"frame\": 5, \"button\": \"Jump\", \"action\": \"down\"}\n"
+                                             "{\"frame\": 6, \"button\": \"Jump\", \"action\": \"up\"}\n"
+                                             "{\"frame\": 1700, \"window\": \"" + std::string(away) + "\"}\n"
+                                             "{\"frame\": 1800, \"window\": \"" + back + "\"}\n"
+                                             "{\"frame\": 1900, \"key\": \"P\", \"action\": \"down\"}\n"
+                                             "{\"frame\": 1901, \"key\": \"P\", \"action\": \"up\"}\n");
+        const fs::path lines = dir.path() / (std::string(away) + ".dumps");
+        ASSERT_EQ(runGame(pref, "--scene Example_Scene --frames 1920 --input \"" + script + "\" --dump-at 1699,1750,1850,1899,1920 \"" +
+                                    lines.string() + "\""),
+                  0);
+        const std::vector<json> d = dumpLines(lines);
+        ASSERT_EQ(d.size(), 5u);
+        EXPECT_FALSE(enabledCanvas(d[0], "LevelHUD/PauseMenu"));
+        const auto enemiesAt = [](const json& dump) {
+            json out = json::array();
+            for (const json& o : dump["objects"])
+                if (o["name"].get<std::string>().rfind("Enemy", 0) == 0) out.push_back(o["position"]);
+            return out;
+        };
+        ASSERT_FALSE(enemiesAt(d[1]).empty());
+        for (int i : {1, 2, 3}) {
+            EXPECT_TRUE(enabledCanvas(d[size_t(i)], "LevelHUD/PauseMenu")) << i;
+            EXPECT_EQ(d[size_t(i)]["time"], d[1]["time"]) << i;
+            EXPECT_EQ(enemiesAt(d[size_t(i)]), enemiesAt(d[1])) << i;
+        }
+        EXPECT_FALSE(enabledCanvas(d[4], "LevelHUD/PauseMenu"));
+        EXPECT_GT(d[4]["time"].get<double>(), d[3]["time"].get<double>());
+        EXPECT_NE(enemiesAt(d[4]), enemiesAt(d[3]));
+    }
+}
+
+// A save that cannot be resumed is set aside whole (kept, named in the log) and the menu offers
+// no Continue; the game starts as without a save.
+TEST_F(SavedGame, DamagedOrForeignSavesAreSetAside) {
+    // A real save to spoil.
+    ASSERT_EQ(runGame(pref, "--scene Example_Scene --frames 700 --input \"" + support::scriptPath("next_wave_call.jsonl") + "\""), 0);
+    const json good = readSave(pref);
+    const auto with = [&](const char* key, const json& value) {
+        json s = good;
+        s[key] = value;
+        return s.dump();
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", good.dump().substr(0, good.dump().size() / 2)},
+        {"empty", ""},
+        {"not an object", "[1, 2]"},
+        {"another build", with("build", "0.0.1+elsewhere")},
+        {"another format", with("format", 2)},
+        {"a scene that is not there", with("scene", "Nowhere")},
+        {"a scene path", with("scene", "../Example_Scene")},
+        {"money as text", with("money", "240")},
+        {"a wave past the last", with("wave", 99)},
+        {"a broken generator state", with("random", "12 34")},
+        {"an enemy without a road", [&] {
+             json s = good;
+             s["enemies"] = json::array({{{"name", "Enemy0"}, {"type", "enemy1"}, {"position", {0, 0, 0}}}});
+             return s.dump();
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path p = dir.path() / c.what;
+        fs::create_directories(p / "saves");
+        std::ofstream(saveOf(p), std::ios::binary) << c.bytes;
+        const fs::path dump = dir.path() / "menu.json";
+        ASSERT_EQ(runGame(p, "--scene MainMenu --frames 5 --dump \"" + dump.string() + "\""), 0);
+        const json d = json::parse(support::readText(dump));
+        EXPECT_EQ(support::objectAt(d, "Continue"), nullptr);
+        EXPECT_FALSE(fs::exists(saveOf(p)));
+        const fs::path aside = p / "saves" / "level.set-aside-1.json";
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(support::readText(aside), c.bytes);
+        bool named = false;
+        for (const json& l : d["log"]) named = named || l.get<std::string>().find(aside.string()) != std::string::npos;
+        EXPECT_TRUE(named);
+    }
+    // The good one is offered.
+    const fs::path dump = dir.path() / "menu.json";
+    ASSERT_EQ(runGame(pref, "--scene MainMenu --frames 5 --dump \"" + dump.string() + "\""), 0);
+    const json d = json::parse(support::readText(dump));
+    ASSERT_NE(support::objectAt(d, "Continue"), nullptr);
+    EXPECT_EQ(support::textAt(d, "Continue/ContinueButton/detail"),
+              "Level 1, wave " + std::to_string(good["wave"].get<int>()) + " of " + std::to_string(good["waves"].get<int>()));
+}
+
+// A won level leaves no save behind, and neither does a lost one.
+TEST_F(SavedGame, AnEndedLevelLeavesNoSave) {
+    const struct {
+        const char* scene;
+        const char* script;
+        int frames;
+    } runs[] = {{"Example_Scene", "example_scene_won.jsonl", 5100}, {"Example_Scene", "example_scene_lost.jsonl", 3400}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.script);
+        const fs::path p = dir.path() / r.script;
+        const fs::path lines = dir.path() / "mid.jsonl";
+        ASSERT_EQ(runGame(p, std::string("--scene ") + r.scene + " --frames " + std::to_string(r.frames) + " --input \"" +
+                                 support::scriptPath(r.script) + "\""),
+                  0);
+        EXPECT_TRUE(fs::exists(p / "saves"));  // it was saved on the way
+        EXPECT_FALSE(fs::exists(saveOf(p)));
+    }
+}
+
+// Killed at any moment, the per-user folder holds the old save or the new one, whole (or none
+// before the first launch and after the end), and the game starts with it. The moments are drawn
+// at random over the length of one whole run of the level, measured here first, so that the kills
+// spread over the level on any machine; the check itself holds for every kill, wherever it lands.
+TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
+    const std::string script = support::scriptPath("example_scene_won.jsonl");
+    const auto launch = [&](const fs::path& p) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("GATEWARDEN_PREF_DIR", p.c_str(), 1);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(GW_RUNNER, GW_RUNNER, "--scene", "Example_Scene", "--headless", "--dt", "0.02", "--data", kData.c_str(),
+                  "--input", script.c_str(), "--frames", "5100", (char*)nullptr);
+            _exit(127);
+        }
+        return pid;
+    };
+    const auto whole = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(launch(dir.path() / "measure"), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - whole);
+
+    gw::EngineConfig cfg;
+    cfg.dataDir = kData;
+    cfg.persistentDir = (dir.path() / "checker").string();
+    gw::Engine checker(cfg);
+    std::mt19937 rng(18);
+    constexpr int kWorkers = 4, kKills = 200;
+    std::vector<fs::path> prefs;
+    for (int w = 0; w < kWorkers; ++w) prefs.push_back(dir.path() / ("kill" + std::to_string(w)));
+    int withSave = 0;
+    for (int round = 0; round < kKills / kWorkers; ++round) {
+        std::vector<pid_t> pids;
+        std::vector<std::chrono::microseconds> waits;
+        for (int w = 0; w < kWorkers; ++w) {
+            pids.push_back(launch(prefs[size_t(w)]));
+            waits.emplace_back(std::uniform_int_distribution<int64_t>(0, length.count() * 6 / 5)(rng));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<int> order(kWorkers);
+        for (int w = 0; w < kWorkers; ++w) order[size_t(w)] = w;
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return waits[size_t(a)] < waits[size_t(b)]; });
+        for (int w : order) {
+            std::this_thread::sleep_until(start + waits[size_t(w)]);
+            kill(pids[size_t(w)], SIGKILL);
+        }
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+        for (const fs::path& p : prefs) {
+            if (!fs::exists(saveOf(p))) continue;
+            ++withSave;
+            std::string error;
+            const std::optional<json> save = gw::parseJson(support::readText(saveOf(p)), error);
+            ASSERT_TRUE(save) << error;
+            EXPECT_EQ(Quorlin::saved_game::check(checker, *save), "");
+        }
+    }
+    // The game starts with what the kills left, and offers it.
+    for (const fs::path& p : prefs) {
+        const fs::path dump = dir.path() / "after.json";
+        ASSERT_EQ(runGame(p, "--scene MainMenu --frames 3 --dump \"" + dump.string() + "\""), 0);
+        const json d = json::parse(support::readText(dump));
+        EXPECT_EQ(support::objectAt(d, "Continue") != nullptr, fs::exists(saveOf(p)));
+    }
+    std::printf("%d of %d kills left a save\n", withSave, kKills);
+}
