@@ -53,7 +53,7 @@ bool Continue_Game::askFirst(gw::Component& who, const char* then) {
     if (gw::ObjectRef q = master::getChildFrom(kQuestion, holder))
         if (gw::GameObject* t = master::getChildFrom(kQuestionText, q).get())
             if (auto* text = t->getComponent<gw::Text>())
-                text->text = "Start afresh?\nThe saved game (" + saves->offeredTitle() + ") will be lost.";
+                text->text = "Start afresh?\nThe saved game is dropped:\n" + saves->offeredTitle();
     self->showQuestion(true);
     return true;
 }

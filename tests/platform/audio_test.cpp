@@ -2,6 +2,7 @@
 // dummy device.
 #include "platform/audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "platform/dump.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "support/test_scene.h"
@@ -127,6 +129,35 @@ TEST(Audio, OnADeviceEveryFileDecodesAndPlays) {
     audio.setMuted(true);
     audio.setMuted(false);
     for (const gw::LogLine& l : gw::Log::lines()) EXPECT_NE(l.level, gw::LogLevel::Error) << l.text;
+}
+
+// While the game is away from the screen the music holds (on the device too) and goes on when it
+// comes back; the track asked for stays the same.
+TEST(Audio, MusicHoldsWhileTheGameIsAway) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    support::TestScene scene;
+    auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), true);
+    audio.playMusic("menu");
+    scene.step();
+    EXPECT_FALSE(audio.away());
+    using W = gw::WindowEvent;
+    for (const auto& [away, back] : {std::pair{W::FocusLost, W::FocusGained}, std::pair{W::Minimized, W::Restored},
+                                     std::pair{W::Background, W::Foreground}}) {
+        SCOPED_TRACE(gw::windowEventName(away));
+        scene.input().windowEvent(away);
+        scene.step();
+        EXPECT_TRUE(audio.away());
+        if (audio.deviceOpen()) {
+            EXPECT_EQ(Mix_PausedMusic(), 1);
+        }
+        scene.input().windowEvent(back);
+        scene.step();
+        EXPECT_FALSE(audio.away());
+        if (audio.deviceOpen()) {
+            EXPECT_EQ(Mix_PausedMusic(), 0);
+        }
+        EXPECT_EQ(audio.music(), "menu");
+    }
 }
 
 }  // namespace

@@ -376,3 +376,117 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
     }
     std::printf("%d of %d kills left a save\n", withSave, kKills);
 }
+
+// On a phone: the level is played to its third wave, the app goes to the background and is
+// killed there; started again, the phone menu's Continue brings the level back at that wave, the
+// rest of the play (a knight tower) is made, and the level is won; its save is gone.
+TEST_F(SavedGame, PhoneLevelKilledInTheBackgroundIsContinuedAndWon) {
+    std::vector<json> lines;
+    {
+        std::ifstream in(support::scriptPath("phone_from_start.jsonl"));
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l[0] != '#') lines.push_back(json::parse(l));
+    }
+    constexpr int kAway = 1800;  // after the third launch, before the fourth
+    std::string first;
+    for (const json& l : lines)
+        if (l["frame"].get<int>() < kAway) first += l.dump() + "\n";
+    first += json{{"frame", kAway}, {"window", "background"}}.dump() + "\n";
+    const std::string script1 = tmpScript(dir, "phone1.jsonl", first);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("GATEWARDEN_PREF_DIR", pref.c_str(), 1);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl(GW_RUNNER, GW_RUNNER, "--platform", "android", "--headless", "--dt", "0.02", "--seed", "1", "--data",
+              kData.c_str(), "--input", script1.c_str(), "--frames", "100000000", (char*)nullptr);
+        _exit(127);
+    }
+    // Once the third wave's save is there the game is ended from outside: it is paused in the
+    // background by then or about to be, and nothing it does after writes another launch.
+    json save;
+    for (int tries = 0; tries < 12000; ++tries) {
+        std::string error;
+        if (fs::exists(saveOf(pref)))
+            if (auto s = gw::parseJson(support::readText(saveOf(pref)), error); s && s->value("wave", 0) == 3) {
+                save = *s;
+                break;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(save.value("wave", 0), 3) << "no save of the third wave";
+    EXPECT_EQ(save["scene"], "Phone_Example_Scene");
+    EXPECT_EQ(readSave(pref), save);
+
+    // Started again: Continue on the phone menu. The rest of the play follows the relaunch as it
+    // followed the launch.
+    const char* tap =
+        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-4.6, -4.3]}\n"
+        "{\"frame\": 10, \"pointer\": \"down\"}\n"
+        "{\"frame\": 13, \"pointer\": \"up\"}\n"
+        "{\"frame\": 16, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
+    const fs::path probe = dir.path() / "probe.jsonl";
+    const fs::path probePref = dir.path() / "probe-pref";
+    fs::copy(pref, probePref, fs::copy_options::recursive);
+    ASSERT_EQ(runGame(probePref, "--platform android --scene MainMenuPhone --frames 200 --input \"" +
+                                     tmpScript(dir, "tap.jsonl", tap) + "\" --dump-at " + frameList(100, 200) + " \"" +
+                                     probe.string() + "\""),
+              0);
+    const std::vector<json> probeLines = dumpLines(probe);
+    const json* resumed = firstIn(probeLines, "Phone_Example_Scene");
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(support::textAt(*resumed, "HUD/Waves"), "2/5");  // the third of five is out
+    EXPECT_EQ(support::textAt(*resumed, "HUD/Money"), std::to_string(save["money"].get<int>()));
+    EXPECT_TRUE(support::objectAt(*resumed, "MiniKt/MiniKT0"));
+    const int offset = (*resumed)["frame"].get<int>() - save["frame"].get<int>();
+    std::string second = tap;
+    for (json l : lines)
+        if (l["frame"].get<int>() >= kAway) {
+            l["frame"] = l["frame"].get<int>() + offset;
+            second += l.dump() + "\n";
+        }
+    const fs::path end = dir.path() / "won.json";
+    ASSERT_EQ(runGame(pref, "--platform android --scene MainMenuPhone --frames 4500 --input \"" +
+                                tmpScript(dir, "phone2.jsonl", second) + "\" --dump \"" + end.string() + "\""),
+              0);
+    const json won = json::parse(support::readText(end));
+    EXPECT_EQ(won["scene"], "Phone_Example_Scene");
+    EXPECT_EQ((*support::componentOf(won, "Instance_Point", "Master_Instance"))["Finish"], true);
+    EXPECT_EQ((*support::objectAt(won, "UI_Exit/Victory"))["active"], true);
+    EXPECT_GT(std::stoi(support::textAt(won, "HUD/Life")), 0);
+    EXPECT_NE(support::objectAt(won, "KT0"), nullptr);
+    EXPECT_FALSE(fs::exists(saveOf(pref)));
+}
+
+// With a save to resume, starting a level afresh asks first: "Keep it" keeps the save and the
+// menu, "Start afresh" drops the save and opens the level as new.
+TEST_F(SavedGame, StartingAfreshAsksBeforeDroppingTheSave) {
+    ASSERT_EQ(runGame(pref, "--scene Example_Scene --frames 700 --input \"" + support::scriptPath("next_wave_call.jsonl") + "\""), 0);
+    ASSERT_TRUE(fs::exists(saveOf(pref)));
+    const auto press = [](int frame, double x, double y) {
+        return "{\"frame\": " + std::to_string(frame) + ", \"pointer\": \"move\", \"world\": [" + std::to_string(x) + ", " +
+               std::to_string(y) + "]}\n{\"frame\": " + std::to_string(frame + 2) +
+               ", \"pointer\": \"down\"}\n{\"frame\": " + std::to_string(frame + 4) + ", \"pointer\": \"up\"}\n";
+    };
+    const std::string script = tmpScript(dir, "afresh.jsonl",
+                                         press(8, 0, -2.3) + press(70, 1.85, -0.8) + press(110, 0, -2.3) +
+                                             press(130, -1.85, -0.8));
+    const fs::path lines = dir.path() / "afresh.dumps";
+    ASSERT_EQ(runGame(pref, "--scene MainMenu --frames 400 --input \"" + script + "\" --dump-at 60,100,125,400 \"" +
+                                lines.string() + "\""),
+              0);
+    const std::vector<json> d = dumpLines(lines);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[0]["scene"], "MainMenu");
+    EXPECT_TRUE(enabledCanvas(d[0], "Continue/DropSave"));
+    EXPECT_NE(support::textAt(d[0], "Continue/DropSave/question").find("Level 1, wave"), std::string::npos);
+    EXPECT_FALSE(enabledCanvas(d[1], "Continue/DropSave"));  // kept
+    EXPECT_TRUE(enabledCanvas(d[2], "Continue/DropSave"));   // asked again
+    EXPECT_EQ(d[3]["scene"], "Example_Scene");
+    EXPECT_EQ(support::textAt(d[3], "HUD/Waves"), "5/5");
+    EXPECT_EQ(support::textAt(d[3], "HUD/Money"), "240");
+    EXPECT_FALSE(fs::exists(saveOf(pref)));
+}
