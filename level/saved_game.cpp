@@ -63,7 +63,7 @@ std::string checkList(const Json& save, const char* key, std::initializer_list<c
 
 }  // namespace
 
-std::string check(const gw::Engine& engine, const Json& save) {
+std::string check(gw::Engine& engine, const Json& save) {
     if (!save.is_object()) return "not a JSON object";
     if (!isInt(save, "format", kFormat, kFormat)) return "format is not " + std::to_string(kFormat);
     if (!save.contains("build") || save["build"] != buildId())
@@ -72,7 +72,7 @@ std::string check(const gw::Engine& engine, const Json& save) {
     if (!save.contains("scene") || !save["scene"].is_string()) return "\"scene\" must be a text";
     const std::string scene = save["scene"].get<std::string>();
     if (scene.empty() || scene.find_first_of("/\\.") != std::string::npos ||
-        !const_cast<gw::Engine&>(engine).assets().exists("scenes/" + scene + ".json"))
+        !engine.assets().exists("scenes/" + scene + ".json"))
         return "no level scene \"" + scene + "\"";
     if (!isInt(save, "waves", 1, 100000)) return "\"waves\" must be a whole number from 1";
     if (!isInt(save, "wave", 1, save["waves"].get<int64_t>())) return "\"wave\" must be from 1 to \"waves\"";

@@ -37,7 +37,7 @@ struct Summary {
 std::string title(const Summary& s);
 
 /// Checks a save's content; empty when it can be resumed in this build, else why not.
-std::string check(const gw::Engine& engine, const nlohmann::json& save);
+std::string check(gw::Engine& engine, const nlohmann::json& save);
 Summary summaryOf(const nlohmann::json& save);
 
 /// Reads the save: nothing when there is none; a save that cannot be resumed is set aside

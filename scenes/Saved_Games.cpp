@@ -262,7 +262,8 @@ Json Saved_Games::capture() {
         }
         const auto* enemy = go.getComponent<Enemies_Controller>();
         const auto* walk = go.getComponent<PathFollower>();
-        if (enemy && walk && go.compareTag(names::kEnemyTag)) {
+        // A dying enemy (its last blow struck, its removal pending) is not brought back.
+        if (enemy && walk && go.compareTag(names::kEnemyTag) && !enemy->isScheduled("DelayedDying")) {
             Json e{{"name", go.name()},
                    {"type", enemy->type},
                    {"road", roadOf(*walk)},
