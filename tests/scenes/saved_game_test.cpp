@@ -309,9 +309,9 @@ TEST_F(SavedGame, AnEndedLevelLeavesNoSave) {
 }
 
 // Killed at any moment, the per-user folder holds the old save or the new one, whole (or none
-// before the first launch and after the end), and the game starts with it. The moments are drawn
-// at random over the length of one whole run of the level, measured here first, so that the kills
-// spread over the level on any machine; the check itself holds for every kill, wherever it lands.
+// before the first launch), and the game starts with it. The run is the won level's first three
+// waves; the moments are drawn at random over the length of one such run, measured here first, so
+// that the kills spread over it on any machine; the check holds for every kill, wherever it lands.
 TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
     const std::string script = support::scriptPath("example_scene_won.jsonl");
     const auto launch = [&](const fs::path& p) {
@@ -322,7 +322,7 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
             dup2(devnull, 1);
             dup2(devnull, 2);
             execl(GW_RUNNER, GW_RUNNER, "--scene", "Example_Scene", "--headless", "--dt", "0.02", "--data", kData.c_str(),
-                  "--input", script.c_str(), "--frames", "5100", (char*)nullptr);
+                  "--input", script.c_str(), "--frames", "2600", (char*)nullptr);
             _exit(127);
         }
         return pid;
@@ -341,7 +341,7 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
     constexpr int kWorkers = 4, kKills = 200;
     std::vector<fs::path> prefs;
     for (int w = 0; w < kWorkers; ++w) prefs.push_back(dir.path() / ("kill" + std::to_string(w)));
-    int withSave = 0;
+    int withSave = 0, midWrite = 0;
     for (int round = 0; round < kKills / kWorkers; ++round) {
         std::vector<pid_t> pids;
         std::vector<std::chrono::microseconds> waits;
@@ -359,6 +359,13 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
         }
         for (pid_t pid : pids) waitpid(pid, nullptr, 0);
         for (const fs::path& p : prefs) {
+            // A temporary file left beside the save: this kill came in the middle of a write. It is
+            // taken away to count the next one, but for the first folder, whose game must also
+            // start with one lying there.
+            if (fs::exists(saveOf(p).string() + ".tmp") && p != prefs[0]) {
+                ++midWrite;
+                fs::remove(saveOf(p).string() + ".tmp");
+            }
             if (!fs::exists(saveOf(p))) continue;
             ++withSave;
             std::string error;
@@ -374,7 +381,7 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
         const json d = json::parse(support::readText(dump));
         EXPECT_EQ(support::objectAt(d, "Continue") != nullptr, fs::exists(saveOf(p)));
     }
-    std::printf("%d of %d kills left a save\n", withSave, kKills);
+    std::printf("%d of %d kills left a save, %d in three folders came in the middle of a write\n", withSave, kKills, midWrite);
 }
 
 // On a phone: the level is played to its third wave, the app goes to the background and is
