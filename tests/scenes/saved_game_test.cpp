@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,31 @@ std::vector<json> dumpLines(const fs::path& file) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(json::parse(line));
     return out;
+}
+
+/// Starts the game in the per-user folder `pref` with `args` (and the test data), output to
+/// /dev/null; returns its process id. Safe to call from several threads.
+pid_t spawnGame(const fs::path& pref, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {GW_RUNNER, "--data", kData};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"GATEWARDEN_PREF_DIR=" + pref.string()};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("GATEWARDEN_PREF_DIR=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, GW_RUNNER, &quiet, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    EXPECT_EQ(failed, 0) << GW_RUNNER;
+    return pid;
 }
 
 fs::path saveOf(const fs::path& pref) { return pref / "saves" / "level.json"; }
@@ -313,23 +340,11 @@ TEST_F(SavedGame, AnEndedLevelLeavesNoSave) {
 // waves; the moments are drawn at random over the length of one such run, measured here first, so
 // that the kills spread over it on any machine; the check holds for every kill, wherever it lands.
 TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
-    const std::string script = support::scriptPath("example_scene_won.jsonl");
-    const auto launch = [&](const fs::path& p) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("GATEWARDEN_PREF_DIR", p.c_str(), 1);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execl(GW_RUNNER, GW_RUNNER, "--scene", "Example_Scene", "--headless", "--dt", "0.02", "--data", kData.c_str(),
-                  "--input", script.c_str(), "--frames", "2600", (char*)nullptr);
-            _exit(127);
-        }
-        return pid;
-    };
+    const std::vector<std::string> args = {"--scene", "Example_Scene", "--headless", "--dt", "0.02", "--input",
+                                           support::scriptPath("example_scene_won.jsonl"), "--frames", "2600"};
     const auto whole = std::chrono::steady_clock::now();
     int status = 0;
-    waitpid(launch(dir.path() / "measure"), &status, 0);
+    waitpid(spawnGame(dir.path() / "measure", args), &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - whole);
 
@@ -337,43 +352,44 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
     cfg.dataDir = kData;
     cfg.persistentDir = (dir.path() / "checker").string();
     gw::Engine checker(cfg);
-    std::mt19937 rng(18);
-    constexpr int kWorkers = 4, kKills = 200;
+    // Eight folders, each killed 25 times in turn by a thread of its own.
+    constexpr int kWorkers = 8, kKills = 200;
     std::vector<fs::path> prefs;
     for (int w = 0; w < kWorkers; ++w) prefs.push_back(dir.path() / ("kill" + std::to_string(w)));
+    std::mutex checking;
     int withSave = 0, midWrite = 0;
-    for (int round = 0; round < kKills / kWorkers; ++round) {
-        std::vector<pid_t> pids;
-        std::vector<std::chrono::microseconds> waits;
-        for (int w = 0; w < kWorkers; ++w) {
-            pids.push_back(launch(prefs[size_t(w)]));
-            waits.emplace_back(std::uniform_int_distribution<int64_t>(0, length.count() * 6 / 5)(rng));
-        }
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<int> order(kWorkers);
-        for (int w = 0; w < kWorkers; ++w) order[size_t(w)] = w;
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return waits[size_t(a)] < waits[size_t(b)]; });
-        for (int w : order) {
-            std::this_thread::sleep_until(start + waits[size_t(w)]);
-            kill(pids[size_t(w)], SIGKILL);
-        }
-        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-        for (const fs::path& p : prefs) {
-            // A temporary file left beside the save: this kill came in the middle of a write. It is
-            // taken away to count the next one, but for the first folder, whose game must also
-            // start with one lying there.
-            if (fs::exists(saveOf(p).string() + ".tmp") && p != prefs[0]) {
-                ++midWrite;
-                fs::remove(saveOf(p).string() + ".tmp");
+    std::vector<std::string> bad;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            std::mt19937 rng(uint32_t(18 + w));
+            const fs::path& p = prefs[size_t(w)];
+            for (int k = 0; k < kKills / kWorkers; ++k) {
+                const pid_t pid = spawnGame(p, args);
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, length.count())(rng)));
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                const std::lock_guard<std::mutex> lock(checking);
+                // A temporary file left beside the save: this kill came in the middle of a write. It
+                // is taken away to count the next one, but for the first folder, whose game must also
+                // start with one lying there.
+                if (fs::exists(saveOf(p).string() + ".tmp") && w != 0) {
+                    ++midWrite;
+                    fs::remove(saveOf(p).string() + ".tmp");
+                }
+                if (!fs::exists(saveOf(p))) continue;
+                ++withSave;
+                std::string error;
+                const std::optional<json> save = gw::parseJson(support::readText(saveOf(p)), error);
+                if (!save)
+                    bad.push_back(p.string() + ": " + error);
+                else if (std::string why = Quorlin::saved_game::check(checker, *save); !why.empty())
+                    bad.push_back(p.string() + ": " + why);
             }
-            if (!fs::exists(saveOf(p))) continue;
-            ++withSave;
-            std::string error;
-            const std::optional<json> save = gw::parseJson(support::readText(saveOf(p)), error);
-            ASSERT_TRUE(save) << error;
-            EXPECT_EQ(Quorlin::saved_game::check(checker, *save), "");
-        }
-    }
+        });
+    for (std::thread& t : workers) t.join();
+    EXPECT_TRUE(bad.empty()) << bad.front();
     // The game starts with what the kills left, and offers it.
     for (const fs::path& p : prefs) {
         const fs::path dump = dir.path() / "after.json";
@@ -381,7 +397,8 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
         const json d = json::parse(support::readText(dump));
         EXPECT_EQ(support::objectAt(d, "Continue") != nullptr, fs::exists(saveOf(p)));
     }
-    std::printf("%d of %d kills left a save, %d in three folders came in the middle of a write\n", withSave, kKills, midWrite);
+    std::printf("%d of %d kills left a save, %d in seven folders came in the middle of a write\n", withSave, kKills,
+                midWrite);
 }
 
 // On a phone: the level is played to its third wave, the app goes to the background and is
@@ -400,16 +417,8 @@ TEST_F(SavedGame, PhoneLevelKilledInTheBackgroundIsContinuedAndWon) {
         if (l["frame"].get<int>() < kAway) first += l.dump() + "\n";
     first += json{{"frame", kAway}, {"window", "background"}}.dump() + "\n";
     const std::string script1 = tmpScript(dir, "phone1.jsonl", first);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("GATEWARDEN_PREF_DIR", pref.c_str(), 1);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execl(GW_RUNNER, GW_RUNNER, "--platform", "android", "--headless", "--dt", "0.02", "--seed", "1", "--data",
-              kData.c_str(), "--input", script1.c_str(), "--frames", "100000000", (char*)nullptr);
-        _exit(127);
-    }
+    const pid_t pid = spawnGame(pref, {"--platform", "android", "--headless", "--dt", "0.02", "--seed", "1", "--input",
+                                        script1, "--frames", "100000000"});
     // Once the third wave's save is there the game is ended from outside: it is paused in the
     // background by then or about to be, and nothing it does after writes another launch.
     json save;
