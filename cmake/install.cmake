@@ -72,7 +72,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GW_WEB_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Text is drawn with a font shipped in data/fonts/ when there is one, else with the system's
+# DejaVu Sans found through fontconfig: then the package needs the font package.
+file(GLOB gw_shipped_fonts ${PROJECT_SOURCE_DIR}/data/fonts/*.ttf ${PROJECT_SOURCE_DIR}/data/fonts/*.otf)
+if(NOT gw_shipped_fonts)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)

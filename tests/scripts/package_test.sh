@@ -15,6 +15,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 deb=$(ls "$tmp"/pkg/gatewarden_*.deb)
 echo "package: $(basename "$deb"), $(wc -c <"$deb") bytes"
 dpkg -x "$deb" "$tmp/root"
+# The libraries it links, read off the executable, and the font it draws text with.
+depends=$(dpkg-deb -f "$deb" Depends)
+font=fonts-dejavu-core
+ls "$here"/../../data/fonts/*.ttf >/dev/null 2>&1 && font=""  # a font shipped with the data
+for p in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libbox2d2 $font; do
+    case ", $depends," in *", $p "*|*", $p,"*) ;; *) fail "Depends lacks $p: $depends" ;; esac
+done
 usr=$tmp/root/usr
 exe=$usr/games/gatewarden
 id=org.gatewarden.Gatewarden
