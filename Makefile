@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, runs every test (also under ASan + UBSan)
 # dpkg-dev and file let CPack work out the .deb's library dependencies; desktop-file-utils, appstream
 # and lintian check the package in its test.
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev \
             fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev \
             dpkg-dev file desktop-file-utils appstream lintian
