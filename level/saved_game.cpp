@@ -1,8 +1,10 @@
 #include "level/saved_game.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "level/difficulty.h"
 #include "level/progress.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -79,6 +81,12 @@ std::string check(gw::Engine& engine, const Json& save) {
     for (const char* k : {"money", "lives", "enemiesMade"})
         if (!isInt(save, k, -2147483647LL - 1, 2147483647LL)) return "\"" + std::string(k) + "\" must be an integer";
     if (!save.contains("random") || !save["random"].is_string()) return "\"random\" must be a text";
+    if (save.contains("difficulty")) {
+        const std::vector<std::string> known = difficulty::ids(engine);
+        if (!save["difficulty"].is_string() ||
+            std::find(known.begin(), known.end(), save["difficulty"].get<std::string>()) == known.end())
+            return "no difficulty " + save["difficulty"].dump() + " here";
+    }
     if (gw::Random r; !r.setState(save["random"].get<std::string>())) return "\"random\" is not a generator state";
     if (auto e = checkList(save, "towers", {"kind"}); !e.empty()) return e;
     if (auto e = checkList(save, "enemies", {"name", "type", "road"}); !e.empty()) return e;

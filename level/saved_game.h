@@ -5,7 +5,7 @@
 // is rebuilt from it is the game's (scenes/Saved_Games.h).
 //
 // The file is JSON: {"format": 1, "build": "...", "scene": "...", "level": 2, "wave": 4,
-// "waves": 7, ...}. A reader takes the keys it knows and leaves any others alone, so that later
+// "waves": 7, "difficulty": "normal", ...}. A reader takes the keys it knows and leaves any others alone, so that later
 // builds may add keys (a difficulty, a spell) with the same format number. A file of another
 // format or another build, or one that is damaged, is set aside (renamed, kept, named in the log)
 // and counts as no save.

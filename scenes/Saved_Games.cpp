@@ -9,6 +9,7 @@
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
 #include "level/Master_Instance.h"
+#include "level/difficulty.h"
 #include "level/saved_game.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
@@ -148,6 +149,8 @@ std::string Saved_Games::offeredTitle() const {
 
 bool Saved_Games::resume() {
     if (!offered_) return false;
+    // The level reads the difficulty as it loads: the saved one, whatever the menu shows now.
+    if (const std::string id = text(*offered_, "difficulty"); !id.empty()) difficulty::choose(engine_.settings(), id);
     resume_ = offered_;
     engine_.loadScene((*offered_)["scene"].get<std::string>());
     return true;
@@ -235,6 +238,7 @@ Json Saved_Games::capture() {
     s["lives"] = lives ? parseLabelInt(lives->text).value_or(0) : 0;
     s["enemiesMade"] = level.master->enemiesMade();
     s["random"] = engine_.random().state();
+    s["difficulty"] = difficulty::current(engine_).id;  // the level goes on at the difficulty it began at
 
     Json towers = Json::array(), enemies = Json::array(), traps = Json::array(), posts = Json::array();
     std::vector<const gw::GameObject*> towerObjects;

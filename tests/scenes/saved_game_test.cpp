@@ -108,7 +108,7 @@ float distance(const json& a, const json& b) {
 
 // The menu's Continue button is pressed at frames 10-12; the level opens 2.5 s later.
 const char* kPressContinue =
-    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-4.6, -4.3]}\n"
+    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -2.2]}\n"
     "{\"frame\": 10, \"pointer\": \"down\"}\n"
     "{\"frame\": 12, \"pointer\": \"up\"}\n"
     "{\"frame\": 14, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
@@ -284,6 +284,7 @@ TEST_F(SavedGame, DamagedOrForeignSavesAreSetAside) {
         {"money as text", with("money", "240")},
         {"a wave past the last", with("wave", 99)},
         {"a broken generator state", with("random", "12 34")},
+        {"an unknown difficulty", with("difficulty", "nightmare")},
         {"an enemy without a road", [&] {
              json s = good;
              s["enemies"] = json::array({{{"name", "Enemy0"}, {"type", "enemy1"}, {"position", {0, 0, 0}}}});
@@ -440,7 +441,7 @@ TEST_F(SavedGame, PhoneLevelKilledInTheBackgroundIsContinuedAndWon) {
     // Started again: Continue on the phone menu. The rest of the play follows the relaunch as it
     // followed the launch.
     const char* tap =
-        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-4.6, -4.3]}\n"
+        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -2.2]}\n"
         "{\"frame\": 10, \"pointer\": \"down\"}\n"
         "{\"frame\": 13, \"pointer\": \"up\"}\n"
         "{\"frame\": 16, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
@@ -505,4 +506,38 @@ TEST_F(SavedGame, StartingAfreshAsksBeforeDroppingTheSave) {
     EXPECT_EQ(support::textAt(d[3], "HUD/Waves"), "5/5");
     EXPECT_EQ(support::textAt(d[3], "HUD/Money"), "240");
     EXPECT_FALSE(fs::exists(saveOf(pref)));
+}
+
+// A level saved at one difficulty goes on at it, whatever the menu chose since: the wave launched
+// again brings enemies as tough as they were in the first play.
+TEST_F(SavedGame, ContinueGoesOnAtTheSavedDifficulty) {
+    const std::string towers = support::scriptPath("example_scene_towers.jsonl");
+    ASSERT_EQ(runGame(pref, "--scene Example_Scene --difficulty veteran --frames 2400 --input \"" + towers + "\""), 0);
+    const json save = readSave(pref);
+    ASSERT_EQ(save["difficulty"], "veteran");
+    const int launch = save["frame"].get<int>();
+    const std::string first = "Enemy" + std::to_string(save["enemiesMade"].get<int>());  // the relaunched wave's
+    const fs::path original = dir.path() / "original.jsonl";
+    ASSERT_EQ(runGame(dir.path() / "pref2", "--scene Example_Scene --difficulty veteran --frames " + std::to_string(launch + 60) +
+                                               " --input \"" + towers + "\" --dump-at " + std::to_string(launch + 60) +
+                                               " \"" + original.string() + "\""),
+              0);
+    const fs::path resumed = dir.path() / "resumed.jsonl";
+    ASSERT_EQ(runGame(pref, "--scene MainMenu --difficulty casual --frames 300 --input \"" +
+                                tmpScript(dir, "continue.jsonl", kPressContinue) + "\" --dump-at " + frameList(120, 300) +
+                                " \"" + resumed.string() + "\""),
+              0);
+    const std::vector<json> lines = dumpLines(resumed);
+    const json* start = firstIn(lines, "Example_Scene");
+    ASSERT_NE(start, nullptr);
+    const size_t at = size_t(start - lines.data()) + 60;
+    ASSERT_LT(at, lines.size());
+    const json then = dumpLines(original).at(0);
+    const json* before = support::componentOf(then, "Instance_Point/" + first, "Enemies_Controller");
+    const json* after = support::componentOf(lines[at], "Instance_Point/" + first, "Enemies_Controller");
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ((*after)["life"], (*before)["life"]);
+    EXPECT_EQ((*support::componentOf(lines[at], "Instance_Point/" + first, "PathFollower"))["speed"],
+              (*support::componentOf(then, "Instance_Point/" + first, "PathFollower"))["speed"]);
 }
