@@ -36,8 +36,10 @@ bool unlocked(const gw::Settings& settings, int level) {
 bool recordWin(gw::Settings& settings, int level, int stars) {
     if (level < 1 || level > kLevels) return false;
     stars = std::clamp(stars, 1, 3);
-    if (stars > bestStars(settings, level)) settings.setInt(starsKey(level), stars);
-    if (level < kLevels) settings.setBool(unlockedKey(level + 1), true);
+    // Merged as the highest: another game on the same per-user folder may have won meanwhile,
+    // and a save never takes stars away nor locks a level again.
+    if (stars > bestStars(settings, level)) settings.setInt(starsKey(level), stars, gw::Settings::Merge::Highest);
+    if (level < kLevels) settings.setBool(unlockedKey(level + 1), true, gw::Settings::Merge::Highest);
     return settings.save();
 }
 

@@ -105,7 +105,7 @@ void Wave_Set_Panel::Load() {
     const std::string name = setName ? setName->text : std::string();
     if (const std::string bad = wave_set::checkName(name); !bad.empty()) return say(bad, true);
     const std::string file = wave_set::fileOf(engine().persistentDataPath(), name);
-    const gw::FileRead read = gw::readFile(file);
+    const gw::FileRead read = gw::readFile(file, gw::limits::kMaxWaveSetFileBytes);
     if (read.status == gw::FileRead::Status::Missing) return say("There is no wave set \"" + name + "\".", true);
     if (read.status != gw::FileRead::Status::Ok) return say("Could not read \"" + name + "\": " + read.error, true);
     const std::string source = "\"" + name + "\" (" + file + ")";

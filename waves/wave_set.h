@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/limits.h"
 
 namespace Quorlin::wave_set {
 
@@ -24,7 +25,7 @@ struct Set {
     std::vector<Wave> waves;
 };
 
-constexpr size_t kMaxFileBytes = 256 * 1024;
+constexpr size_t kMaxFileBytes = gw::limits::kMaxWaveSetFileBytes;
 constexpr size_t kMaxNameLength = 40;
 constexpr size_t kMaxWaves = 100;
 constexpr size_t kMaxEnemies = 999;  // in one wave, as many as the editor's count field holds
