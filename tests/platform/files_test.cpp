@@ -65,10 +65,11 @@ TEST(Writer, AWriteOverALongerLeftoverTemporaryFileGivesJustTheNewBytes) {
     const std::string leftover = file.string() + ".tmp-" + std::to_string(deadPid()) + "-00000000deadbeef";
     put(leftover, longer);
     put(file.string() + ".tmp", longer);
-    EXPECT_EQ(gw::removeLeftoverTemporaries(dir.str()), 2);
     std::string err;
     ASSERT_TRUE(gw::writeFileAtomic(file.string(), "short", &err)) << err;
     EXPECT_EQ(read(file), "short");
+    // The next start clears both; a new game's own writes are not leftovers.
+    EXPECT_EQ(gw::removeLeftoverTemporaries(dir.str()), 2);
     EXPECT_EQ(entriesIn(file.parent_path()), 1u);
 }
 
