@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data_check.h"  // the checks behind --check-data, once declared here
 #include "platform/engine.h"
 
 namespace gw {
