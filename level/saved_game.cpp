@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/limits.h"
 #include "platform/log.h"
 
 #ifndef GW_BUILD_ID
@@ -131,7 +132,7 @@ void setAside(const std::string& file, const std::string& why) {
 std::optional<Json> load(gw::Engine& engine) {
     const std::string file = path(engine);
     if (file.empty()) return std::nullopt;
-    const gw::FileRead read = gw::readFile(file);
+    const gw::FileRead read = gw::readFile(file, gw::limits::kMaxSavedGameBytes);
     if (read.status == gw::FileRead::Status::Missing) return std::nullopt;
     if (read.status != gw::FileRead::Status::Ok) {
         setAside(file, "cannot be read (" + read.error + ")");

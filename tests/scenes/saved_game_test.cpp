@@ -23,6 +23,7 @@
 
 #include "level/saved_game.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/json.h"
 #include "support/runner.h"
 #include "support/temp_folder.h"
@@ -375,9 +376,14 @@ TEST_F(SavedGame, KilledAtRandomMomentsLeavesALoadableSaveOrNone) {
                 // A temporary file left beside the save: this kill came in the middle of a write. It
                 // is taken away to count the next one, but for the first folder, whose game must also
                 // start with one lying there.
-                if (fs::exists(saveOf(p).string() + ".tmp") && w != 0) {
-                    ++midWrite;
-                    fs::remove(saveOf(p).string() + ".tmp");
+                if (w != 0 && fs::is_directory(p / "saves")) {
+                    bool left = false;
+                    for (const fs::directory_entry& f : fs::directory_iterator(p / "saves"))
+                        if (gw::isTemporaryName(f.path().filename().string())) {
+                            left = true;
+                            fs::remove(f.path());
+                        }
+                    midWrite += left ? 1 : 0;
                 }
                 if (!fs::exists(saveOf(p))) continue;
                 ++withSave;
