@@ -82,7 +82,7 @@ TEST(Soundgen, WritesTheCommittedSoundsByteForByte) {
             EXPECT_LT(std::abs(w.samples.back()), 300);
         }
     }
-    EXPECT_EQ(files, 18);  // sixteen effects and two music loops
+    EXPECT_EQ(files, 20);  // eighteen effects and two music loops
     fs::remove_all(dir);
 }
 
