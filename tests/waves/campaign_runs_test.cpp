@@ -1,4 +1,4 @@
-// The three levels played through the runner from their scripts: each is won by a planned build
+// The six levels played through the runner from their scripts: each is won by a planned build
 // made with the pointer alone (towers built and upgraded, stars by the lives kept) and lost by a
 // naive one; the same script twice gives the same dump, and a win is recorded in the progress.
 #include <gtest/gtest.h>
@@ -39,6 +39,12 @@ const LevelRun kRuns[] = {
     {"Example_Scene2", "example_scene2_lost.jsonl", 4000, 2, false, 0},
     {"Example_Scene3", "example_scene3_won.jsonl", 9300, 3, true, 2},
     {"Example_Scene3", "example_scene3_lost.jsonl", 7200, 3, false, 0},
+    {"Example_Scene4", "example_scene4_won.jsonl", 7750, 4, true, 2},
+    {"Example_Scene4", "example_scene4_lost.jsonl", 3850, 4, false, 0},
+    {"Example_Scene5", "example_scene5_won.jsonl", 7350, 5, true, 2},
+    {"Example_Scene5", "example_scene5_lost.jsonl", 5050, 5, false, 0},
+    {"Example_Scene6", "example_scene6_won.jsonl", 9050, 6, true, 2},
+    {"Example_Scene6", "example_scene6_lost.jsonl", 3450, 6, false, 0},
 };
 
 class CampaignRuns : public ::testing::TestWithParam<LevelRun> {
@@ -126,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, CampaignRuns, ::testing::ValuesIn(kRuns), [](co
     return n;
 });
 
-// "Next level" on the victory panel: level 1 leads to level 2, level 2 to level 3, the last level
-// back to the menu (after the fade).
+// "Next level" on the victory panel leads from each level to the next, and from the last level back
+// to the menu (after the fade).
 TEST(NextLevel, LeadsThroughTheCampaignAndBackToTheMenu) {
     struct Case {
         const char* scene;
@@ -136,7 +142,10 @@ TEST(NextLevel, LeadsThroughTheCampaignAndBackToTheMenu) {
         const char* next;
     } cases[] = {{"Example_Scene", "example_scene_won.jsonl", 5100, "Example_Scene2"},
                  {"Example_Scene2", "example_scene2_won.jsonl", 6150, "Example_Scene3"},
-                 {"Example_Scene3", "example_scene3_won.jsonl", 9300, "MainMenu"}};
+                 {"Example_Scene3", "example_scene3_won.jsonl", 9300, "Example_Scene4"},
+                 {"Example_Scene4", "example_scene4_won.jsonl", 7750, "Example_Scene5"},
+                 {"Example_Scene5", "example_scene5_won.jsonl", 7350, "Example_Scene6"},
+                 {"Example_Scene6", "example_scene6_won.jsonl", 9050, "MainMenu"}};
     const fs::path dir = fs::temp_directory_path() / ("gw-next-level-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const Case& c : cases) {
@@ -154,6 +163,32 @@ TEST(NextLevel, LeadsThroughTheCampaignAndBackToTheMenu) {
         EXPECT_EQ(json::parse(support::readText(dump))["scene"], c.next);
     }
     fs::remove_all(dir);
+}
+
+// A kind may bring its own sounds from data: every warg of level 4 howls as it comes on the field,
+// and a warg killed yelps instead of the other kinds' death cry.
+TEST(KindSounds, TheWargHowlsWhenItComesAndYelpsWhenItDies) {
+    std::ifstream in(fs::path(GW_TEST_DATA_DIR) / "scenes" / "Example_Scene4.json");
+    const json scene = json::parse(in);
+    int wargs = 0;
+    for (const json& o : scene["objects"])
+        if (o.value("name", "") == "Waves_List")
+            for (const json& w : o["children"])
+                for (const json& kind : w["components"][0]["enemyList"]) wargs += kind == "enemy4";
+    ASSERT_GT(wargs, 0);
+
+    const fs::path dir = fs::temp_directory_path() / ("gw-kind-sounds-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(support::runScene("Example_Scene4", 7750, dir / "dump.json", dir / "pref",
+                                "--input \"" + support::scriptPath("example_scene4_won.jsonl") + "\""),
+              0);
+    const json sounds = json::parse(support::readText(dir / "dump.json"))["sounds"];
+    fs::remove_all(dir);
+    EXPECT_EQ(sounds.value("enemy4_appear", 0), wargs);
+    EXPECT_GT(sounds.value("enemy4_death", 0), 0);
+    EXPECT_LE(sounds.value("enemy4_death", 0), wargs);
+    // The other kinds keep the shared cry.
+    EXPECT_GT(sounds.value("enemy_death", 0), 0);
 }
 
 }  // namespace
