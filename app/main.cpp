@@ -45,7 +45,8 @@ const char* kUsage =
     "  --dump-at F1,F2,.. FILE  write the scene as one JSON line after each listed frame\n"
     "  --stay-in-scene      go back into the first scene whenever the run leaves it or asks to quit;\n"
     "                       --frames then counts frames played in that scene\n"
-    "  --data DIR           data folder to use\n"
+    "  --data DIR           data folder to use (else GATEWARDEN_DATA, data/ beside the executable,\n"
+    "                       ../share/gatewarden/data from it, or the source tree's from a build folder)\n"
     "  --check-data         load every scene and template, report every error; exit 0 when none\n"
     "  --screenshot FILE    save a PNG of the picture (at exit, or at --screenshot-frame)\n"
     "  --screenshot-frame N frame whose picture --screenshot saves\n"
@@ -215,14 +216,15 @@ int main(int argc, char** argv) {
     if (exitNow) return 0;
 
     gw::EngineConfig cfg;
-    cfg.dataDir = o.data.empty() ? gw::app::defaultDataDir(GW_SOURCE_DATA_DIR) : o.data;
+    std::string dataError;
+    cfg.dataDir = gw::app::findDataDir(o.data, GW_SOURCE_DATA_DIR, GW_BUILD_TREE_DIR, dataError);
+    if (!dataError.empty()) {
+        std::fprintf(stderr, "gatewarden: %s\n", dataError.c_str());
+        return kExitBadData;
+    }
     cfg.platform = o.platform.value_or(buildPlatform());
     cfg.seed = o.seed;
     if (auto pref = gw::app::environment("GATEWARDEN_PREF_DIR")) cfg.persistentDir = *pref;
-    if (!o.data.empty() && !gw::app::looksLikeDataDir(o.data)) {
-        std::fprintf(stderr, "gatewarden: '%s' does not look like a data folder (no build.json)\n", o.data.c_str());
-        return kExitBadData;
-    }
 
     if (o.checkData) gw::Log::setEchoEnabled(false);  // the check prints its own list, once
     auto engine = std::make_unique<gw::Engine>(cfg);
