@@ -54,6 +54,7 @@ public:
     void Level6();
 
 private:
+    void Awake() override;
     void Start() override;
     void Update() override;
     std::optional<int> readMoney(const char* what);
@@ -61,6 +62,9 @@ private:
     void loadLevel(int level);
     void changeMoney(long long delta, const char* what);
     bool spawnEnemy();
+
+    float enemyLifeFactor = 1.0f;   // of the difficulty played; 1 on Normal
+    float enemySpeedFactor = 1.0f;
 
     gw::Ref<gw::Text> money;
     float callDelay = 1.0f;  // seconds between two enemies of a wave

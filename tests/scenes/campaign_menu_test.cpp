@@ -83,18 +83,18 @@ TEST_F(CampaignMenu, CardsOpenTheirLevelsOrSayWhatOpensThem) {
     std::ofstream(pref / "settings.json") << R"({"Progress.Level1.Stars": 3, "Progress.Level2.Unlocked": true})";
 
     // The second card, open: the fade starts 0.5 s after the tap, the level 2 s later.
-    json menu = run("MainMenu", 160, tap(0.0f, 0.75f));
+    json menu = run("MainMenu", 160, tap(0.0f, 1.35f));
     EXPECT_EQ(menu["scene"], "Example_Scene2");
-    menu = run("MainMenu", 135, tap(0.0f, 0.75f));
+    menu = run("MainMenu", 135, tap(0.0f, 1.35f));
     EXPECT_EQ(menu["scene"], "MainMenu") << "the level opened before the fade was over";
 
     // The third card, locked: nothing opens and the menu says which level to win.
-    menu = run("MainMenu", 200, tap(3.2f, 0.75f));
+    menu = run("MainMenu", 200, tap(3.2f, 1.35f));
     EXPECT_EQ(menu["scene"], "MainMenu");
     EXPECT_EQ(support::textAt(menu, "LevelHint"), "Win level 2 to open level 3");
 
     // Start keeps its way into the first level whatever the progress.
-    menu = run("MainMenu", 160, tap(0.0f, -3.0f));
+    menu = run("MainMenu", 160, tap(0.0f, -3.55f));
     EXPECT_EQ(menu["scene"], "Example_Scene");
 }
 
@@ -108,19 +108,43 @@ TEST_F(CampaignMenu, TheSecondRowOpensTheLaterLevels) {
         const char* platform;
         float x, y;
         const char* scene;
-    } cases[] = {{"MainMenu", "", -3.2f, -0.9f, "Example_Scene4"},
-                 {"MainMenu", "", 3.2f, -0.9f, "Example_Scene6"},
-                 {"MainMenuPhone", "--platform android ", -3.45f, -1.4f, "Phone_Example_Scene4"},
-                 {"MainMenuPhone", "--platform android ", 0.0f, -1.4f, "Phone_Example_Scene5"}};
+    } cases[] = {{"MainMenu", "", -3.2f, -0.25f, "Example_Scene4"},
+                 {"MainMenu", "", 3.2f, -0.25f, "Example_Scene6"},
+                 {"MainMenuPhone", "--platform android ", -3.45f, 0.25f, "Phone_Example_Scene4"},
+                 {"MainMenuPhone", "--platform android ", 0.0f, 0.25f, "Phone_Example_Scene5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + c.scene);
         const json menu = run(c.menu, 160, c.platform + tap(c.x, c.y));
         EXPECT_EQ(menu["scene"], c.scene);
     }
     std::ofstream(pref / "settings.json") << R"({"Progress.Level4.Stars": 1})";
-    const json menu = run("MainMenuPhone", 200, "--platform android " + tap(3.45f, -1.4f));
+    const json menu = run("MainMenuPhone", 200, "--platform android " + tap(3.45f, 0.25f));
     EXPECT_EQ(menu["scene"], "MainMenuPhone");
     EXPECT_EQ(support::textAt(menu, "LevelHint"), "Win level 5 to open level 6");
+}
+
+// The menu's difficulty buttons: a tap makes the levels play at that difficulty (kept for the
+// next run) and the cards show the stars and best result won at it.
+TEST_F(CampaignMenu, TheDifficultyChosenOnTheMenuShowsItsOwnStarsAndPlaysTheLevelsAtIt) {
+    fs::create_directories(pref);
+    std::ofstream(pref / "settings.json") << R"({"Progress.Level1.Stars": 1, "Progress.Level1.veteran.Stars": 3,
+        "Progress.Level1.veteran.BestLives": 9, "Progress.Level1.veteran.BestSeconds": 185})";
+    const json normal = run("MainMenu", 5);
+    EXPECT_EQ(starLooks(normal, "Level1"), "*..");
+    EXPECT_EQ((*componentOf(normal, "Difficulty/Normal", "Difficulty_Choice"))["chosen"], true);
+    EXPECT_EQ(support::textAt(normal, "Level1/best"), "Normal: not won yet");
+
+    const json* button = objectAt(normal, "Difficulty/Veteran");
+    ASSERT_TRUE(button);
+    const json veteran = run("MainMenu", 20, tap((*button)["position"][0], (*button)["position"][1]));
+    EXPECT_EQ(starLooks(veteran, "Level1"), "***");
+    EXPECT_EQ(support::textAt(veteran, "Level1/best"), "Veteran: best 9 lives, 3:05");
+    EXPECT_EQ((*componentOf(veteran, "Difficulty/Veteran", "Difficulty_Choice"))["chosen"], true);
+    EXPECT_EQ((*componentOf(veteran, "Difficulty/Normal", "Difficulty_Choice"))["chosen"], false);
+
+    // The next run plays at Veteran without being told: half the lives.
+    const json level = run("Example_Scene", 3);
+    EXPECT_EQ(support::textAt(level, "HUD/Life"), "10");
 }
 
 }  // namespace
