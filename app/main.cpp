@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "level/difficulty.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/dump.h"
@@ -39,6 +40,8 @@ const char* kUsage =
     "  --frames N           stop after N frames\n"
     "  --dt S               every frame lasts S seconds of game time (deterministic runs)\n"
     "  --seed N             seed of the shared random generator (default 1)\n"
+    "  --difficulty D       play at difficulty D (casual, normal, veteran: the ids of data/difficulty.json),\n"
+    "                       as if chosen on the menu (kept with the progress at its next save)\n"
     "  --input FILE         scripted input, one JSON object a line\n"
     "  --dump FILE          write the scene as JSON at exit\n"
     "  --dump-every N FILE  write the scene as one JSON line every N frames\n"
@@ -63,6 +66,7 @@ struct Options {
     std::optional<uint64_t> frames;
     std::optional<float> dt;
     uint32_t seed = 1;
+    std::string difficulty;
     std::string input, dump, data, screenshot;
     // JSON lines at several frames of one run (--dump-every / --dump-at).
     std::string dumpLines;
@@ -136,6 +140,8 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
             float d = 0;
             if (!value(v) || !parseNumber(v, d) || d <= 0.0f) return "--dt needs a positive number of seconds";
             o.dt = d;
+        } else if (a == "--difficulty") {
+            if (!value(o.difficulty) || o.difficulty.empty()) return "--difficulty needs a difficulty (casual, normal, veteran)";
         } else if (a == "--seed") {
             if (!value(v) || !parseNumber(v, o.seed)) return "--seed needs a whole number";
         } else if (a == "--input") {
@@ -241,6 +247,18 @@ int main(int argc, char** argv) {
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::fprintf(stderr, "%zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s", cfg.dataDir.c_str());
         return errors.empty() ? 0 : kExitBadData;
+    }
+
+    if (!o.difficulty.empty()) {
+        const std::vector<std::string> ids = Quorlin::difficulty::ids(*engine);
+        if (std::find(ids.begin(), ids.end(), o.difficulty) == ids.end()) {
+            std::string known;
+            for (const std::string& id : ids) known += (known.empty() ? "" : ", ") + id;
+            std::fprintf(stderr, "gatewarden: unknown difficulty '%s' (%s)\n%s", o.difficulty.c_str(), known.c_str(),
+                         kUsage);
+            return kExitUsage;
+        }
+        Quorlin::difficulty::choose(engine->settings(), o.difficulty);
     }
 
     // Only a window run opens an audio device; other runs count the sounds they would play.
