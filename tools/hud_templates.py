@@ -109,7 +109,7 @@ save("MenuHUD", {"name": "MenuHUD", "components": [{"type": "Music", "track": "m
      "children": [button("Settings", "Settings", [8.1, -4.75, 0], "SettingsPanel", "Open", scale=0.7)]},
     {"template": "HUD/SettingsPanel"}]})
 
-# "Continue" on the main menus (left of the level cards, clear of the start button and the
+# "Continue" on the main menus (bottom left, clear of the start button, the cards and the
 # difficulty row on both menus), made only while a saved game can be resumed, and the question
 # asked before a level is started afresh over it. Every control is 1.5 units tall or more (phones).
 def big_button(name, caption, pos, method, width=3.4, lines=None):
@@ -122,7 +122,7 @@ def big_button(name, caption, pos, method, width=3.4, lines=None):
         {"type": "Button", "target": ".", "method": method}], "children": [back] + kids}
 save("Continue", {"name": "Continue", "position": [0, 0, -3], "components": [
     {"type": "Canvas", "sortingOrder": 6}, {"type": "Continue_Game"}],
-  "children": [big_button("ContinueButton", "Continue", [-7.3, -2.2, 0], "Continue", lines="detail"),
+  "children": [big_button("ContinueButton", "Continue", [-7.3, -4.3, 0], "Continue", lines="detail"),
     {"name": "DropSave", "position": [0, 0, -3], "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 30}],
      "children": [shade(), panel([0, 0.2, 0], [1.05, 1.05], collider=True),
         text("question", "", [0, 1.1, -1], 0.34, order=135),

@@ -109,7 +109,7 @@ float distance(const json& a, const json& b) {
 
 // The menu's Continue button is pressed at frames 10-12; the level opens 2.5 s later.
 const char* kPressContinue =
-    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -2.2]}\n"
+    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -4.3]}\n"
     "{\"frame\": 10, \"pointer\": \"down\"}\n"
     "{\"frame\": 12, \"pointer\": \"up\"}\n"
     "{\"frame\": 14, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
@@ -447,7 +447,7 @@ TEST_F(SavedGame, PhoneLevelKilledInTheBackgroundIsContinuedAndWon) {
     // Started again: Continue on the phone menu. The rest of the play follows the relaunch as it
     // followed the launch.
     const char* tap =
-        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -2.2]}\n"
+        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -4.3]}\n"
         "{\"frame\": 10, \"pointer\": \"down\"}\n"
         "{\"frame\": 13, \"pointer\": \"up\"}\n"
         "{\"frame\": 16, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
@@ -495,7 +495,7 @@ TEST_F(SavedGame, StartingAfreshAsksBeforeDroppingTheSave) {
                ", \"pointer\": \"down\"}\n{\"frame\": " + std::to_string(frame + 4) + ", \"pointer\": \"up\"}\n";
     };
     const std::string script = tmpScript(dir, "afresh.jsonl",
-                                         press(8, 0, -2.3) + press(70, 1.85, -0.8) + press(110, 0, -2.3) +
+                                         press(8, 0, -3.55) + press(70, 1.85, -0.8) + press(110, 0, -3.55) +
                                              press(130, -1.85, -0.8));
     const fs::path lines = dir.path() / "afresh.dumps";
     ASSERT_EQ(runGame(pref, "--scene MainMenu --frames 400 --input \"" + script + "\" --dump-at 60,100,125,400 \"" +
