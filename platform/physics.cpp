@@ -156,6 +156,8 @@ constexpr float kMoverMarginSteps = 16.0f;
 constexpr float kMoverMargin = 0.5f;
 constexpr float kFatMargin = 0.1f;  // every enlarged box is at least this much larger than the shape
 constexpr float kAheadSteps = 4.0f;
+// The stretch ahead is for movers: a collider set down far away gets no more than this.
+constexpr float kMaxAhead = 2.0f * kMoverMargin;
 
 b2AABB grow(const b2AABB& box, float by) {
     b2AABB out;
@@ -371,7 +373,8 @@ struct Physics2D::Impl {
             const b2Vec2 d = ws.c - was;
             const float extra = std::min(kMoverMargin, kMoverMarginSteps * d.Length());
             b2AABB fat = grow(aabb, kFatMargin + (finite(extra) ? extra : 0.0f));
-            const b2Vec2 ahead = kAheadSteps * d;
+            b2Vec2 ahead = kAheadSteps * d;
+            if (const float len = ahead.Length(); len > kMaxAhead) ahead *= kMaxAhead / len;
             if (finite(ahead.x) && finite(ahead.y)) {
                 (ahead.x < 0 ? fat.lowerBound.x : fat.upperBound.x) += ahead.x;
                 (ahead.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += ahead.y;
@@ -912,6 +915,8 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     for (uint32_t j : found) out.push_back(w.slots[j].collider);
     return out;
 }
+
+size_t Physics2D::candidatePairCount() const { return impl_->pairs.size() - impl_->freePairs.size(); }
 
 bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
