@@ -188,7 +188,6 @@ void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
     if (!comp.type_) comp.type_ = &TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
     if (!comp.slot_) comp.slot_ = detail::componentSlots().acquire(&comp);
     go.components_.push_back(std::move(c));
-    go.deafToEnter_ = go.deafToExit_ = false;  // the new one may handle contacts
     if (!go.committed_) return;  // an unborn object's components come alive with it
     listCallbacks(comp);
     const bool activeH = go.activeInHierarchy() && !go.destroying_;
@@ -258,7 +257,10 @@ ObjectRef Engine::instantiate(std::string_view resourcePath, Vec3 position, Obje
 void Engine::destroy(ObjectRef obj) {
     GameObject* go = obj.get();
     if (!go || go->destroying_ || !go->committed_) return;
-    for (GameObject* g : go->hierarchy()) g->destroying_ = true;
+    for (GameObject* g : go->hierarchy()) {
+        g->destroying_ = true;
+        for (auto& c : g->components_) gate(*c);
+    }
     marked_.push_back(go);
 }
 
@@ -366,6 +368,7 @@ const Input& Engine::input() const {
 void Engine::setLive(Component& c, bool live) {
     if (live && !c.liveEnabled_) {
         c.liveEnabled_ = true;
+        gate(c);
         const Handle h = handleOf(c);
         c.OnEnable();
         if (!resolve(h)) return;
@@ -375,6 +378,7 @@ void Engine::setLive(Component& c, bool live) {
         }
     } else if (!live && c.liveEnabled_) {
         c.liveEnabled_ = false;
+        gate(c);
         c.OnDisable();
     }
 }
@@ -424,26 +428,34 @@ void Engine::runPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
             c->started_ = true;
+            gate(*c);
             c->Start();
         }
     }
 }
 
+void Engine::gate(Component& c) {
+    const bool ready = c.started_ && c.liveEnabled_ && c.owner_ && !c.owner_->destroying_;
+    if (c.updatePos_ != Component::kNotListed) updateOrder_[c.updatePos_].ready = ready;
+    if (c.fixedPos_ != Component::kNotListed) fixedOrder_[c.fixedPos_].ready = ready;
+}
+
 void Engine::listCallbacks(Component& c) {
     c.updatePos_ = uint32_t(updateOrder_.size());
-    updateOrder_.push_back(&c);
+    updateOrder_.push_back({&c, false});
     c.fixedPos_ = uint32_t(fixedOrder_.size());
-    fixedOrder_.push_back(&c);
+    fixedOrder_.push_back({&c, false});
+    gate(c);
 }
 
 void Engine::unlistCallbacks(Component& c) {
     if (c.updatePos_ != Component::kNotListed) {
-        updateOrder_[c.updatePos_] = nullptr;
+        updateOrder_[c.updatePos_] = {nullptr, false};
         c.updatePos_ = Component::kNotListed;
         ++callbackHoles_;
     }
     if (c.fixedPos_ != Component::kNotListed) {
-        fixedOrder_[c.fixedPos_] = nullptr;
+        fixedOrder_[c.fixedPos_] = {nullptr, false};
         c.fixedPos_ = Component::kNotListed;
         ++callbackHoles_;
     }
@@ -456,26 +468,29 @@ void Engine::squeezeLists() {
         objectHoles_ = 0;
     }
     if (callbackHoles_ > 64 && callbackHoles_ * 4 > updateOrder_.size() + fixedOrder_.size()) {
-        std::erase(updateOrder_, nullptr);
-        std::erase(fixedOrder_, nullptr);
-        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i]->updatePos_ = uint32_t(i);
-        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i]->fixedPos_ = uint32_t(i);
+        const auto hole = [](const Listed& l) { return l.c == nullptr; };
+        std::erase_if(updateOrder_, hole);
+        std::erase_if(fixedOrder_, hole);
+        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i].c->updatePos_ = uint32_t(i);
+        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i].c->fixedPos_ = uint32_t(i);
         callbackHoles_ = 0;
     }
 }
 
-template <bool Fixed> void Engine::runCallbacks(std::vector<Component*>& order) {
+template <bool Fixed> void Engine::runCallbacks(std::vector<Listed>& order) {
     const size_t n = order.size();  // components added meanwhile start next time
     const bool paused = time_.paused;
+    constexpr size_t kAhead = 8;  // components are scattered: ask for the next ones early
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && order[i + kAhead].ready) __builtin_prefetch(order[i + kAhead].c);
         // Nothing is freed before the end of the frame, so every pointer listed is valid.
-        Component* c = order[i];
-        if (!c || !c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
+        if (!order[i].ready) continue;
+        Component* c = order[i].c;
         if (paused && !runsWhilePaused(*c->owner_)) continue;
         if constexpr (Fixed) c->FixedUpdate();
         else c->Update();
         if (Fixed ? c->noFixedUpdate_ : c->noUpdate_) {
-            order[i] = nullptr;
+            order[i] = {nullptr, false};
             (Fixed ? c->fixedPos_ : c->updatePos_) = Component::kNotListed;
             ++callbackHoles_;
         }
@@ -623,6 +638,7 @@ void Engine::destroyMarked() {
             for (GameObject* g : r->hierarchy()) {
                 if (g->removed_) continue;
                 g->destroying_ = true;
+                for (auto& c : g->components_) gate(*c);
                 g->removed_ = true;  // dedupes objects marked twice in one batch
                 dying.push_back(g);
             }
@@ -637,6 +653,7 @@ void Engine::destroyMarked() {
                 if (ch != g && !ch->removed_) {
                     ch->removed_ = true;
                     ch->destroying_ = true;
+                    for (auto& c : ch->components_) gate(*c);
                     all.push_back(ch);
                 }
             }

@@ -506,25 +506,42 @@ struct Physics2D::Impl {
         if (body != objs[0]) objs[1] = body;
         for (const ObjectRef& target : objs) {
             GameObject* go = target.get();
-            if (!passes(go) || detail_access::deafToTrigger(*go, enter)) continue;
+            if (!passes(go)) continue;
+            // Only the components that may handle it are read: bit k of the mask for component k.
             const size_t n = go->components().size();
-            bool heard = false, complete = true;
-            for (size_t k = 0; k < n; ++k) {
+            uint32_t& mask = detail_access::triggerMask(*go, enter);
+            bool gone = false;
+            const auto offer = [&](size_t k) {
                 Component* comp = go->components()[k].get();
-                if (!detail_access::hearsTrigger(*comp, enter)) continue;
-                Collider2D* o = other.get();
-                if (!o) return;
-                if (enter)
-                    detail_access::triggerEnter(*comp, *o);
-                else
-                    detail_access::triggerExit(*comp, *o);
-                if (!passes(target.get())) {
-                    complete = false;
+                if (detail_access::hearsTrigger(*comp, enter)) {
+                    Collider2D* o = other.get();
+                    if (!o) return false;
+                    if (enter)
+                        detail_access::triggerEnter(*comp, *o);
+                    else
+                        detail_access::triggerExit(*comp, *o);
+                    if (!passes(target.get())) {
+                        gone = true;
+                        return false;
+                    }
+                }
+                if (k < 32 && !detail_access::hearsTrigger(*comp, enter)) mask &= ~(1u << k);
+                return true;
+            };
+            for (uint32_t m = mask; m; m &= m - 1) {
+                const auto k = size_t(__builtin_ctz(m));
+                if (k >= n) break;
+                if (!offer(k)) {
+                    if (!gone) return;  // the other collider went
                     break;
                 }
-                heard = heard || detail_access::hearsTrigger(*comp, enter);
             }
-            if (complete && !heard && n == go->components().size()) detail_access::deafToTrigger(*go, enter) = true;
+            if (gone) continue;
+            for (size_t k = 32; k < n; ++k)
+                if (!offer(k)) {
+                    if (!gone) return;
+                    break;
+                }
         }
     }
 };
@@ -713,8 +730,13 @@ void Physics2D::physicsStep(Engine& engine) {
     lastStepFrame_ = engine.frameCount();
     const float dt = engine.time().fixedDeltaTime;
 
-    // Dynamic bodies: constant acceleration over the step, integrated exactly.
-    for (Rigidbody2D* b : w.bodies) {
+    // Dynamic bodies: constant acceleration over the step, integrated exactly. The body type is
+    // a field game code may set at any time, so each body is read; they are scattered, so the
+    // next ones are asked for early.
+    const size_t nb = w.bodies.size();
+    for (size_t k = 0; k < nb; ++k) {
+        if (k + 8 < nb) __builtin_prefetch(&w.bodies[k + 8]->bodyType);
+        Rigidbody2D* b = w.bodies[k];
         if (b->isKinematic()) continue;
         if (!finite(b->gravityScale)) {
             if (!b->badLogged_)
