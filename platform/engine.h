@@ -267,6 +267,8 @@ private:
     void loadLayers();
     void configError(std::string text);
 
+    static constexpr double kTimeEpsilon = 1e-6;  // float frame lengths summed in double drift by less than this
+
     EngineConfig config_;
     std::string persistentDir_;
     std::unique_ptr<Assets> assets_;

@@ -270,7 +270,6 @@ struct Physics2D::Impl {
         movedSlots.push_back(i);
     }
     std::vector<Change> changes;
-    std::vector<Rigidbody2D*> bodies;
     std::vector<Event> pending;
     mutable std::vector<uint32_t> pointScratch;
     bool delivering = false;
@@ -581,7 +580,7 @@ Physics2D::~Physics2D() {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : impl_->bodies) {
+    for (Rigidbody2D* b : bodies_) {
         b->slot_ = -1;
         b->world_ = nullptr;
     }
@@ -670,9 +669,9 @@ void Physics2D::remove(Collider2D& c) {
 void Physics2D::addBody(Rigidbody2D& b) {
     if (b.slot_ >= 0) return;
     Impl& w = *impl_;
-    b.slot_ = int32_t(w.bodies.size());
+    b.slot_ = int32_t(bodies_.size());
     b.world_ = this;
-    w.bodies.push_back(&b);
+    bodies_.push_back(&b);
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
             if (c->world_ == this && c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
@@ -682,9 +681,9 @@ void Physics2D::removeBody(Rigidbody2D& b) {
     if (b.slot_ < 0 || b.world_ != this) return;
     Impl& w = *impl_;
     const auto i = size_t(b.slot_);
-    w.bodies[i] = w.bodies.back();
-    w.bodies[i]->slot_ = int32_t(i);
-    w.bodies.pop_back();
+    bodies_[i] = bodies_.back();
+    bodies_[i]->slot_ = int32_t(i);
+    bodies_.pop_back();
     b.slot_ = -1;
     b.world_ = nullptr;
     if (!b.gameObject().live()) return;
@@ -730,38 +729,7 @@ void Physics2D::physicsStep(Engine& engine) {
     lastStepFrame_ = engine.frameCount();
     const float dt = engine.time().fixedDeltaTime;
 
-    // Dynamic bodies: constant acceleration over the step, integrated exactly. The body type is
-    // a field game code may set at any time, so each body is read; they are scattered, so the
-    // next ones are asked for early.
-    const size_t nb = w.bodies.size();
-    for (size_t k = 0; k < nb; ++k) {
-        if (k + 8 < nb) __builtin_prefetch(&w.bodies[k + 8]->bodyType);
-        Rigidbody2D* b = w.bodies[k];
-        if (b->isKinematic()) continue;
-        if (!finite(b->gravityScale)) {
-            if (!b->badLogged_)
-                Log::error("Rigidbody2D on '" + b->gameObject().path() +
-                           "': gravityScale is not finite; the body does not move until it is");
-            b->badLogged_ = true;
-            continue;
-        }
-        const Vec2 g = gravity * b->gravityScale;
-        Vec3 p = b->transform().position();
-        const Vec2 v = b->velocity_;
-        const Vec3 moved{p.x + v.x * dt + 0.5f * g.x * dt * dt, p.y + v.y * dt + 0.5f * g.y * dt * dt, p.z};
-        const Vec2 nv = v + g * dt;
-        if (!finite(moved.x) || !finite(moved.y) || !finite(nv.x) || !finite(nv.y)) {
-            if (!b->badLogged_)
-                Log::error("Rigidbody2D on '" + b->gameObject().path() +
-                           "': its motion is no longer finite; the body stops");
-            b->badLogged_ = true;
-            continue;
-        }
-        b->badLogged_ = false;
-        b->velocity_ = nv;
-        b->transform().setPosition(moved);
-    }
-
+    integrateBodies(dt);
     syncTransforms();
 
     // New candidate pairs: only colliders whose enlarged box changed can have any. In slot
@@ -854,7 +822,7 @@ void Physics2D::sceneUnloading(Engine&) {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : w.bodies) {
+    for (Rigidbody2D* b : bodies_) {
         b->slot_ = -1;
         b->world_ = nullptr;
     }
@@ -866,7 +834,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.pairs.clear();
     w.freePairs.clear();
     w.movedSlots.clear();
-    w.bodies.clear();
+    bodies_.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
@@ -990,36 +958,6 @@ bool Collider2D::inWorld() const { return world_ && slot_ >= 0 && world_->impl_-
 
 // ---------------------------------------------------------------------------------------------
 
-Rigidbody2D::~Rigidbody2D() {
-    if (world_ && slot_ >= 0) {
-        auto& bodies = world_->impl_->bodies;
-        const auto i = size_t(slot_);
-        bodies[i] = bodies.back();
-        bodies[i]->slot_ = int32_t(i);
-        bodies.pop_back();
-    }
-}
-
-void Rigidbody2D::setVelocity(Vec2 v) {
-    if (!finite(v.x) || !finite(v.y)) {
-        Log::error("Rigidbody2D on '" + gameObject().path() + "': velocity (" + fmt(v.x) + ", " + fmt(v.y) +
-                   ") is not finite; the body keeps (" + fmt(velocity_.x) + ", " + fmt(velocity_.y) + ")");
-        return;
-    }
-    velocity_ = v;
-}
-
-void Rigidbody2D::OnEnable() {
-    if (bodyType != "Dynamic" && bodyType != "Kinematic" && bodyType != "Static")
-        Log::error("Rigidbody2D on '" + gameObject().path() + "': bodyType '" + bodyType +
-                   "' is not \"Dynamic\", \"Kinematic\" or \"Static\"; it does not move by itself");
-    if (auto* world = engine().system<Physics2D>()) world->addBody(*this);
-}
-
-void Rigidbody2D::OnDisable() {
-    if (world_) world_->removeBody(*this);
-}
-
 }  // namespace gw
 
 // The shared collider fields live in the base class, so they are listed by hand.
@@ -1028,4 +966,3 @@ void Rigidbody2D::OnDisable() {
     info.fields.push_back(::gw::detail::makeField<::gw::Collider2D>("isTrigger", &::gw::Collider2D::isTrigger));
 GW_COMPONENT(gw::CircleCollider2D, GW_COLLIDER_BASE_FIELDS_ GW_FIELDS(radius), GW_NO_METHODS)
 GW_COMPONENT(gw::BoxCollider2D, GW_COLLIDER_BASE_FIELDS_ GW_FIELDS(size), GW_NO_METHODS)
-GW_COMPONENT(gw::Rigidbody2D, GW_FIELDS(bodyType, gravityScale), GW_NO_METHODS)

@@ -160,8 +160,11 @@ private:
     void addBody(Rigidbody2D& b);
     void removeBody(Rigidbody2D& b);
     void deliverPending();
+    /// Moves the dynamic bodies by one step of `dt` seconds (bodies.cpp).
+    void integrateBodies(float dt);
 
     std::unique_ptr<Impl> impl_;
+    std::vector<Rigidbody2D*> bodies_;  // every body in the world; each knows its place
     uint32_t ignore_[32] = {};  // bit b of ignore_[a]: layers a and b never meet
     size_t inTree_ = 0;
     uint64_t lastStepFrame_ = 0;
