@@ -33,7 +33,8 @@ def save(name, obj):
 
 # Pause menu: hidden until the game is paused; runs while paused.
 save("PauseMenu", {"name": "PauseMenu", "position": [0, 0, -4], "components": [
-    {"type": "Canvas", "enabled": False, "sortingOrder": 20}, {"type": "RunsWhilePaused"}, {"type": "Pause_Menu"}],
+    {"type": "Canvas", "enabled": False, "sortingOrder": 20}, {"type": "RunsWhilePaused"}, {"type": "Modal"},
+    {"type": "Pause_Menu"}],
   "children": [shade(), panel([0, 0.0, 0], [0.62, 1.35]),
     text("Heading", "Paused", [0, 1.75, 0], 0.5),
     button("Resume", "Resume", [0, 0.85, -1], ".", "Resume"),
@@ -48,7 +49,7 @@ def row(label, y, down, up, value):
             text(value, "70%", [1.15, y, -1], 0.36, order=106),
             round_button(label + "Up", "+", [2.05, y, -2], ".", up, order=6, size=0.5)]
 save("SettingsPanel", {"name": "SettingsPanel", "position": [0, 0, -5], "components": [
-    {"type": "Canvas", "enabled": False, "sortingOrder": 21}, {"type": "RunsWhilePaused"},
+    {"type": "Canvas", "enabled": False, "sortingOrder": 21}, {"type": "RunsWhilePaused"}, {"type": "Modal"},
     {"type": "Settings_Panel", "musicValue": "MusicValue", "effectsValue": "EffectsValue",
      "muteCaption": "Mute/caption"}],
   "children": [shade(), panel([0, -0.1, 0], [0.95, 1.05], collider=True),
