@@ -110,6 +110,17 @@ save("MenuHUD", {"name": "MenuHUD", "components": [{"type": "Music", "track": "m
      "children": [button("Settings", "Settings", [8.1, -4.75, 0], "SettingsPanel", "Open", scale=0.7)]},
     {"template": "HUD/SettingsPanel"}]})
 
+# The desktop main menu's way out: a Quit button, and the question before quitting (Escape too).
+save("QuitMenu", {"name": "QuitMenu", "position": [0, 0, -6], "components": [{"type": "Quit_Menu"}], "children": [
+    {"name": "QuitControls", "position": [0, 0, 0], "components": [{"type": "Canvas", "sortingOrder": 5}],
+     "children": [button("QuitButton", "Quit", [-8.1, -4.75, 0], ".", "Ask", scale=0.7)]},
+    {"name": "Confirm", "position": [0, 0, 0], "components": [
+        {"type": "Canvas", "enabled": False, "sortingOrder": 22}, {"type": "Modal"}],
+     "children": [shade(), panel([0, 0.0, 0], [0.8, 0.7]),
+        text("Heading", "Quit the game?", [0, 0.7, -1], 0.5),
+        button("Quit", "Quit", [-1.3, -0.5, -1], ".", "Quit"),
+        button("Stay", "Stay", [1.3, -0.5, -1], ".", "Stay")]}]})
+
 # "+N" where a kill pays.
 save("CoinText", {"name": "CoinText", "components": [
     {"type": "Text", "text": "+0", "fontSize": 0.34, "color": "#ffd84a", "alignment": "center", "bold": True,
