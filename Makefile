@@ -1,7 +1,7 @@
 # Two commands on a fresh Debian 12 machine:
 #   make play   installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, runs every test (also under ASan + UBSan)
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev \
             fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev libx11-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

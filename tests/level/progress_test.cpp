@@ -65,6 +65,15 @@ TEST_F(Progress, LevelsOpenOneAfterAnotherAndTheBestStarsStay) {
     EXPECT_FALSE(again.has("Progress.Level4.Unlocked"));
 }
 
+// A file from before the unlock flags (or edited by hand) that has level 1's stars opens level 2.
+TEST_F(Progress, StarsOfTheLevelBeforeOpenALevelWithoutItsFlag) {
+    gw::Settings s = store();
+    s.setInt("Progress.Level1.Stars", 2);
+    EXPECT_FALSE(s.has("Progress.Level2.Unlocked"));
+    EXPECT_TRUE(progress::unlocked(s, 2));
+    EXPECT_FALSE(progress::unlocked(s, 3));
+}
+
 TEST_F(Progress, ValuesThatAreNotStarsCountAsNone) {
     std::ofstream(dir / "settings.json") << R"({"Progress.Level1.Stars": "lots", "Progress.Level2.Stars": 9,
                                               "Progress.Level3.Stars": -2})";
