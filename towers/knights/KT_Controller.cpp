@@ -35,21 +35,18 @@ void KT_Controller::Start() {
     Init_();
 }
 
-// A new tower's flag stands on a road, so that its knights meet the first enemies instead of
-// watching them pass: a flag whose place is off the road moves to the road point nearest the
-// tower within its area; with no road in reach it stays put.
+// A new tower's flag stands on the nearest road within the tower's area, so that its knights
+// meet the first enemies instead of watching them pass; with no road in reach it stays put.
 void KT_Controller::flagToRoad() {
     gw::GameObject* f = master::getChildFrom(names::kFlag, object()).get();
     gw::GameObject* area = master::getChildFrom(names::kZone, object()).get();
     const auto* circle = area ? area->getComponent<gw::CircleCollider2D>() : nullptr;
     if (!f || !circle) return;
-    const auto lines = roads::all(engine());
-    if (roads::onRoad(lines, f->transform.position().xy())) return;
     const gw::Vec3 scale = area->transform.lossyScale();
     const float reach = circle->radius * std::max(std::abs(scale.x), std::abs(scale.y)) - kFlagMargin;
     const gw::Vec2 here = area->transform.position().xy();
     gw::Vec2 at;
-    if (!roads::nearest(lines, here, at)) return;
+    if (!roads::nearest(roads::all(engine()), here, at)) return;
     if ((at.x - here.x) * (at.x - here.x) + (at.y - here.y) * (at.y - here.y) > reach * reach) return;
     f->transform.setPosition({at.x, at.y, f->transform.position().z});
     if (gw::GameObject* tz = master::getChildFrom(names::kTargetedZone, object()).get()) {
