@@ -1,12 +1,10 @@
 #include "towers/knights/KT_Controller.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/master.h"
 #include "core/names.h"
 #include "enemies/PathFollower.h"
-#include "level/roads.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -22,7 +20,6 @@ namespace Quorlin {
 namespace {
 constexpr const char* kKnights[] = {names::kKnight1, names::kKnight2, names::kKnight3};
 constexpr float kDoorSpeed = 0.25f;  // units per second
-constexpr float kFlagMargin = 0.1f;  // the flag stands this far inside the tower's area
 
 Knights_Controller* knightOf(gw::ObjectRef k) { return k ? k->getComponent<Knights_Controller>() : nullptr; }
 }  // namespace
@@ -30,29 +27,8 @@ Knights_Controller* knightOf(gw::ObjectRef k) { return k ? k->getComponent<Knigh
 void KT_Controller::Start() {
     transform().setPosition(master::setThisZ(transform().position(), 0.02f));
     master::setLayer("tower", object());
-    flagToRoad();
     setFlagZ();
     Init_();
-}
-
-// A new tower's flag stands on the nearest road within the tower's area, so that its knights
-// meet the first enemies instead of watching them pass; with no road in reach it stays put.
-void KT_Controller::flagToRoad() {
-    gw::GameObject* f = master::getChildFrom(names::kFlag, object()).get();
-    gw::GameObject* area = master::getChildFrom(names::kZone, object()).get();
-    const auto* circle = area ? area->getComponent<gw::CircleCollider2D>() : nullptr;
-    if (!f || !circle) return;
-    const gw::Vec3 scale = area->transform.lossyScale();
-    const float reach = circle->radius * std::max(std::abs(scale.x), std::abs(scale.y)) - kFlagMargin;
-    const gw::Vec2 here = area->transform.position().xy();
-    gw::Vec2 at;
-    if (!roads::nearest(roads::all(engine()), here, at)) return;
-    if ((at.x - here.x) * (at.x - here.x) + (at.y - here.y) * (at.y - here.y) > reach * reach) return;
-    f->transform.setPosition({at.x, at.y, f->transform.position().z});
-    if (gw::GameObject* tz = master::getChildFrom(names::kTargetedZone, object()).get()) {
-        const float z = tz->transform.position().z;
-        tz->transform.setPosition({at.x, at.y, z});
-    }
 }
 
 void KT_Controller::setFlagZ() {

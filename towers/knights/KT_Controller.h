@@ -49,7 +49,6 @@ private:
 
     void Init_();
     void setFlagZ();
-    void flagToRoad();
     void knightCall();
     void doorisdoing();
     /// Moves the door towards "opened" (0) or "closed" (1); true once it is there.
