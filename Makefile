@@ -5,7 +5,7 @@
 # and lintian check the package in its test.
 PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev \
-            fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev \
+            fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev libx11-dev \
             dpkg-dev file desktop-file-utils appstream lintian
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build

@@ -22,6 +22,11 @@ private:
     void Update() override;
     void show(bool on);
     bool levelOver() const;
+
+    // A press of the HUD button is handed out before the frame's updates; the pause then starts
+    // in this menu's Update, where the P key's does, so that the frame plays whole either way.
+    bool inUpdate_ = false;
+    bool pauseAsked_ = false;
 };
 
 }  // namespace Quorlin

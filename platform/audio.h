@@ -32,7 +32,11 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     /// Plays the effect once (on a free channel; when none is free it is counted, not heard).
+    /// One effect rings at most a few times at once: a further play replaces its oldest voice.
+    /// The mix is limited so that it never reaches full scale, however many voices add up.
     void play(std::string_view effect);
+    /// Voices of the effect ringing now (0 without a device).
+    int voicesOf(std::string_view effect) const;
     /// Loops the music track; asking for the one already playing keeps it going.
     void playMusic(std::string_view track);
     void stopMusic();

@@ -351,6 +351,13 @@ struct Input::Impl {
         }
     }
 
+    bool lastPickPaused = false;
+    static bool under(const GameObject& go, const GameObject& root) {
+        for (const GameObject* g = &go; g; g = g->transform.parent())
+            if (g == &root) return true;
+        return false;
+    }
+
     /// The collider under the pointer nearest the viewer.
     Collider2D* pick(Engine& e, bool paused) {
         auto* physics = e.system<Physics2D>();
@@ -361,9 +368,11 @@ struct Input::Impl {
         Collider2D* best = nullptr;
         float bestZ = 0;
         physics->overlapPointAll(p.xy(), underPointer);
+        const GameObject* modal = shownModal(e);
         for (Collider2D* c : underPointer) {
             const GameObject& go = c->gameObject();
             if (go.layer() == ignoreRaycast || hiddenByCanvas(go)) continue;
+            if (modal && !under(go, *modal)) continue;
             if (paused && !Engine::runsWhilePaused(go)) continue;
             const float z = go.transform.position().z;
             if (!best || z < bestZ || (z == bestZ && c->creationSerial() > best->creationSerial())) {
@@ -376,6 +385,7 @@ struct Input::Impl {
 
     void pointerCallbacks(Engine& e) {
         const bool paused = e.time().paused;
+        lastPickPaused = paused;
         Ref<Collider2D>& hovered = paused ? pausedHovered : this->hovered;
         Ref<Collider2D>& pressed = paused ? pausedPressed : this->pressed;
         const Ref<Collider2D> now(pick(e, paused));
@@ -405,6 +415,10 @@ bool Input::getMouseButtonDown(int button) const { return button == 0 && impl_->
 bool Input::getMouseButtonUp(int button) const { return button == 0 && impl_->pointer.up; }
 bool Input::getMouseButton(int button) const { return button == 0 && impl_->pointer.held; }
 Vec2 Input::mousePosition() const { return impl_->pointerPx; }
+ObjectRef Input::hoveredObject() const {
+    const Collider2D* c = (impl_->lastPickPaused ? impl_->pausedHovered : impl_->hovered).get();
+    return c ? c->object() : ObjectRef();
+}
 Vec3 Input::mouseWorldPosition() const { return impl_->screenToWorld(impl_->pointerPx); }
 
 bool Input::getKey(std::string_view key) const {

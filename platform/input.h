@@ -75,13 +75,17 @@ public:
     /// then hands out the pointer callbacks of colliders (Component::OnMouse*): the collider
     /// under the pointer's world point is the one whose object is nearest the viewer (smallest
     /// world z), trigger or not, leaving out objects hidden by a disabled Canvas and the layer
-    /// "Ignore Raycast"; between equal z the collider created last (drawn on top) wins.
+    /// "Ignore Raycast", and, while a Modal panel is shown, everything not under it; between
+    /// equal z the collider created last (drawn on top) wins.
     /// Over goes every frame while the pointer is over it, Exit when another (or none) is
     /// picked, Down on a press over it, Up on the release (anywhere) after a press on it and
     /// UpAsButton on a release over the collider that was pressed. Each reaches every
     /// component of the collider's object. While the game is paused only colliders of objects
     /// that run while paused are picked, with a hover and press of their own.
     void processInput(Engine& engine) override;
+    /// The object whose collider the pointer was over at the last sampling: what a press
+    /// there reaches (empty: none).
+    ObjectRef hoveredObject() const;
     /// Forgets the collider under the pointer and the pressed one, without callbacks.
     void sceneUnloading(Engine& engine) override;
 

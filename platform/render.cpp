@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if GW_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -159,6 +163,41 @@ bool quadVisible(const SDL_FPoint (&p)[4], const SDL_Rect& clip) {
 }
 
 float dist(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+/// The size the display server gives the window, in points; false where it cannot be asked.
+/// SDL's own record is the size it asked for, which nobody grants on a display without a
+/// window manager (a fullscreen request there leaves the window as it was).
+bool shownSize(SDL_Window* window, int& width, int& height) {
+#if GW_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSync(info.info.x11.display, False);
+        XWindowAttributes a;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) && a.width > 0 && a.height > 0) {
+            width = a.width;
+            height = a.height;
+            return true;
+        }
+    }
+#else
+    (void)window, (void)width, (void)height;
+#endif
+    return false;
+}
+
+/// Waits a little for the window to take the size SDL recorded; false when it did not.
+bool sizeGranted(SDL_Window* window) {
+    for (int waited = 0;; waited += 10) {
+        SDL_PumpEvents();
+        int w = 0, h = 0, sw = 0, sh = 0;
+        if (!shownSize(window, w, h)) return true;  // nothing to compare with: trust SDL
+        SDL_GetWindowSize(window, &sw, &sh);
+        if (w == sw && h == sh) return true;
+        if (waited >= 500) return false;
+        SDL_Delay(10);
+    }
+}
 
 }  // namespace
 
@@ -346,8 +385,21 @@ const Renderer::Stats& Renderer::stats() const {
 void Renderer::setFullscreen(bool on) {
     Impl& m = *impl_;
     if (!m.window || on == m.isFullscreen) return;
+    int wasW = 0, wasH = 0;
+    SDL_GetWindowSize(m.window, &wasW, &wasH);
     if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    if (on && !sizeGranted(m.window)) {
+        // The window stayed as it was: back to windowed, and SDL told the size the window has,
+        // so that the picture and the pointer follow the window that is really shown.
+        SDL_SetWindowFullscreen(m.window, 0);
+        int w = wasW, h = wasH;
+        shownSize(m.window, w, h);
+        SDL_SetWindowSize(m.window, w, h);
+        Log::warning("Fullscreen was not granted (no window manager?); staying in the window");
+        m.updateSize();
         return;
     }
     m.isFullscreen = on;

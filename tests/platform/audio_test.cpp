@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,53 @@ TEST(Audio, WithoutASoundCardTheGameSaysSoInOneLine) {
     if (open) GTEST_SKIP() << "ALSA found a device after all";
     ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + " / " + lines.back());
     EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// The mix of a busy moment (loud music, every effect at once, a volley of one effect) as SDL's
+// disk driver writes it: floating-point frames, none of them reaching full scale.
+TEST(Audio, ABusyMixNeverReachesFullScaleAndOneEffectKeepsAFewVoices) {
+    const fs::path raw = fs::temp_directory_path() / ("gw-mix-" + std::to_string(::getpid()) + ".raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    {
+        support::TestScene scene;
+        auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), true);
+        if (!audio.deviceOpen()) {
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            GTEST_SKIP() << "no disk audio driver here";
+        }
+        audio.setMusicVolume(1.0f);
+        audio.setEffectsVolume(1.0f);
+        audio.playMusic("level");
+        std::ifstream in(std::string(GW_TEST_DATA_DIR) + "/audio/sounds.json");
+        const nlohmann::json table = nlohmann::json::parse(in);
+        for (int i = 0; i < 12; ++i) audio.play("victory");
+        EXPECT_EQ(audio.voicesOf("victory"), 3);
+        for (auto it = table["effects"].begin(); it != table["effects"].end(); ++it) audio.play(it.key());
+        EXPECT_EQ(audio.voicesOf("no_such_sound"), 0);
+        ::usleep(800'000);  // the driver writes at the pace of a real device
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<float> samples;
+    {
+        std::ifstream g(raw, std::ios::binary);
+        float v;
+        while (g.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    }
+    fs::remove(raw);
+    ASSERT_GT(samples.size(), 44100u / 4);  // a quarter of a second at least
+    float peak = 0;
+    long full = 0;
+    for (float v : samples) {
+        peak = std::max(peak, std::fabs(v));
+        full += std::fabs(v) >= 32767.0f / 32768.0f;
+    }
+    EXPECT_EQ(full, 0);
+    EXPECT_GT(peak, 0.5f);  // loud, not silenced
 }
 
 }  // namespace

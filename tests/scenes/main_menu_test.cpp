@@ -204,3 +204,57 @@ TEST(Clouds, DriftAtAThirdOfAUnitASecondAndEachArrivalBringsOneNewCloud) {
 }
 
 }  // namespace
+
+namespace {
+
+bool asking(const support::TestScene& scene) {
+    return scene.find("Confirm")->getComponent<gw::Canvas>()->enabled();
+}
+
+void press(support::TestScene& scene, const char* key) {
+    scene.keyDown(key);
+    scene.step();
+    scene.keyUp(key);
+    scene.step();
+}
+
+// The desktop menu has a Quit button; it and Escape ask first, Stay or Escape again keeps the
+// game, Quit fades out and ends it. Escape that closes the settings asks nothing. Phones have none.
+TEST(QuitMenu, TheDesktopMenuAsksBeforeQuittingAndThePhoneMenuHasNoQuit) {
+    support::TestScene scene;
+    ASSERT_EQ(scene.load("MainMenu"), "");
+    scene.step(2);
+    ASSERT_TRUE(scene.find("QuitButton"));
+    EXPECT_FALSE(asking(scene));
+    press(scene, "Escape");
+    EXPECT_TRUE(asking(scene));
+    press(scene, "Escape");
+    EXPECT_FALSE(asking(scene));
+
+    ASSERT_TRUE(scene.engine().invoke(*scene.find("SettingsPanel")->getComponent("Settings_Panel"), "Open"));
+    scene.step();
+    press(scene, "Escape");  // closes the settings only
+    EXPECT_FALSE(asking(scene));
+
+    const gw::Vec3 quit = scene.find("QuitButton")->transform.position();
+    scene.click({quit.x, quit.y});
+    EXPECT_TRUE(asking(scene));
+    const gw::Vec3 stay = scene.find("Stay")->transform.position();
+    scene.click({stay.x, stay.y});
+    EXPECT_FALSE(asking(scene));
+    scene.click({quit.x, quit.y});
+    const gw::Vec3 yes = scene.find("Confirm")->findChild("Quit")->transform.position();
+    scene.click({yes.x, yes.y});
+    EXPECT_TRUE(fadeOut(scene));
+    EXPECT_FALSE(scene.engine().quitRequested());
+    scene.advance(2.1f);
+    EXPECT_TRUE(scene.engine().quitRequested());
+
+    support::TestScene phone(GW_TEST_DATA_DIR, 1, Platform::Android);
+    ASSERT_EQ(phone.load("MainMenuPhone"), "");
+    phone.step(2);
+    EXPECT_FALSE(phone.find("QuitButton"));
+    EXPECT_FALSE(phone.find("Confirm"));
+}
+
+}  // namespace
