@@ -114,7 +114,7 @@ inline constexpr char kWaveEditorWaves[] = "WaveEditor/waves";
 inline constexpr char kCoinText[] = "HUD/CoinText";
 inline constexpr char kMiniKnightPost[] = "KT/MiniKT0/MiniKT0";
 inline constexpr char kFireRain[] = "Spell/FireRain";
-inline constexpr char kSpellButton[] = "HUD/SpellButton";
+inline constexpr char kSpellButton[] = "Spell/SpellButton";
 }  // namespace tpl
 
 /// The component of type T on the object named `name`, or null (no such object or component).

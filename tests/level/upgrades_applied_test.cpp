@@ -43,7 +43,7 @@ Numbers inALevel(const std::vector<const char*>& bought) {
     n.mtPrice = level->MT_price;
     n.ktPrice = level->KT_price;
     gw::ObjectRef rain = scene.instantiate("Spell/FireRain", {0, 5, 0});
-    gw::ObjectRef button = scene.instantiate("HUD/SpellButton", {0, -4, 0});
+    gw::ObjectRef button = scene.instantiate("Spell/SpellButton", {0, -4, 0});
     scene.step();
     n.rainRadius = rain->getComponent<Quorlin::Fire_Rain>()->radius;
     n.cooldown = button->getComponent<Quorlin::Spell_Button>()->cooldown;

@@ -14,7 +14,7 @@ class SpellButton : public towers_test::Field {
 protected:
     void SetUp() override {
         Field::SetUp();
-        buttonObject = scene.instantiate("HUD/SpellButton", {-8, -4.5f, -2});
+        buttonObject = scene.instantiate("Spell/SpellButton", {-8, -4.5f, -2});
         scene.step();
         button = buttonObject->getComponent<Quorlin::Spell_Button>();
     }
