@@ -41,8 +41,14 @@ TEST_F(FireRain, LandsOnEveryEnemyInsideItsCircleAndOnNoOneOutside) {
 }
 
 TEST_F(FireRain, TheGroundBurnsWhoeverIsOnItEachTickUntilItGoesOut) {
-    Quorlin::Fire_Rain& fire = cast({0, -3, 0});
-    const int burns = int(fire.burnSeconds / fire.burnTick + 0.5f);
+    const Quorlin::Fire_Rain& live = cast({0, -3, 0});
+    struct {
+        int damage, burnDamage;
+        float fallSeconds, burnTick;
+        int burns;
+    } const fire{live.damage, live.burnDamage, live.fallSeconds, live.burnTick,
+                 int(live.burnSeconds / live.burnTick + 0.5f)};  // the rain itself goes at the end
+    const int burns = fire.burns;
     ASSERT_GT(burns, 1);
     gw::ObjectRef stays = towers_test::spawnEnemy(scene, "enemy1", {0.2f, -3, 0}, 100);
     gw::ObjectRef late = towers_test::spawnEnemy(scene, "enemy1", {5, -3, 0}, 100);  // walks in later
