@@ -7,11 +7,16 @@ roads and sites of the scene data are the same numbers. Our own art: flat shapes
 outline, a warm palette, soft shadows. The picture is the same for the same layout (fixed seed).
 
     python3 tools/map_art.py data/sprites/map/example_scene2_layout.json
+
+A layout with a "meadow" list (level 1) is drawn in another style: every motif placed by the layout, in
+picture pixels, through tools/meadow_motifs.py; nothing of it is random.
 """
 import json
 import math
 import random
 import sys
+
+import meadow_motifs
 
 W, H = 1920, 1080
 OUTLINE = "#2b1d14"
@@ -88,7 +93,7 @@ class Map:
         return True
 
     # ---- ground ----
-    def ground(self):
+    def defs(self):
         g = self.pal.get("grass", ["#9cc955", "#86b84a", "#70a43f"])
         self.add('<defs><linearGradient id="grass" x1="0%%" y1="0%%" x2="100%%" y2="100%%">'
                  '<stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
@@ -97,6 +102,9 @@ class Map:
                  '<radialGradient id="vign" cx="50%%" cy="50%%" r="75%%"><stop offset="0.6" stop-color="#000000" stop-opacity="0"/>'
                  '<stop offset="1" stop-color="#000000" stop-opacity="0.16"/></radialGradient></defs>' % tuple(g))
         self.add('<rect x="0" y="0" width="%d" height="%d" fill="url(#grass)"/>' % (W, H))
+
+    def ground(self):
+        self.defs()
         patches = self.pal.get("patches", ["#a9d463", "#6c9f3b", "#78ab43", "#94c552"])
         for _ in range(60):
             self.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" fill-opacity="0.35"/>' % (
@@ -341,12 +349,43 @@ class Map:
             x, y = px((fx, fy))
             self.fence(x, y, n)
 
+    # ---- the meadow style: every motif placed by the layout ----
+    def meadow(self):
+        """Draws the layout's "meadow" list in its order: each entry names a motif and gives its placement.
+
+        "roads" draws the layout's roads and ["site", k] its k-th construction site, so those numbers stay
+        the ones the scene data uses; trees take their colours from the palette's "meadow_trees"."""
+        trees = self.pal.get("meadow_trees", [])
+        where = self.L.get("_file", "layout")
+        for entry in self.L["meadow"]:
+            name, args = entry[0], entry[1:]
+            if name not in meadow_motifs.MOTIFS | {"roads", "site", "tree"}:
+                raise SystemExit("%s: meadow entry %r: unknown motif %r" % (where, entry, name))
+            try:
+                if name == "roads":
+                    self.add(meadow_motifs.roads([[px(p) for p in pts] for pts in self.L["roads"].values()]))
+                elif name == "site":
+                    self.add(meadow_motifs.site(*self.sites[args[0]]))
+                elif name == "tree":
+                    self.add(meadow_motifs.tree(args[0], args[1], args[2], *trees[args[3]]))
+                else:
+                    self.add(getattr(meadow_motifs, name)(*args))
+            except (TypeError, ValueError, KeyError, IndexError) as e:
+                raise SystemExit("%s: meadow entry %r: %s" % (where, entry, e))
+
     def render(self):
+        if "meadow" in self.L:
+            self.defs()
+            self.meadow()
+            return self.finish()
         self.ground()
         self.ponds()
         self.road_layers()
         self.scenery()
         self.gate()
+        return self.finish()
+
+    def finish(self):
         self.add('<rect x="0" y="0" width="%d" height="%d" fill="url(#vign)"/>' % (W, H))
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (W, H, W, H) +
                 "".join(self.out) + "</svg>\n")
@@ -356,6 +395,7 @@ def main():
     for layout_file in sys.argv[1:]:
         with open(layout_file) as fh:
             layout = json.load(fh)
+        layout["_file"] = layout_file
         svg = Map(layout).render()
         target = layout_file.replace("_layout.json", ".svg")
         with open(target, "w") as fh:
