@@ -212,6 +212,9 @@ class Map:
             return
         x, y = px(g["at"])
         side = g.get("side", "right")
+        if side == "middle":
+            self.keep(x, y)
+            return
         horizontal = side in ("top", "bottom")
         # a stone wall along the map's edge with the gatehouse where the roads leave
         if horizontal:
@@ -240,6 +243,36 @@ class Map:
                 self.add('<path d="M%s %s l80 0" stroke="#4f3119" stroke-width="3"/>' % (f(wx - 40), f(y - 48 + k * 32)))
             for ty in (y - 100, y + 130):
                 self.tower(wx, ty)
+
+    def keep(self, x, y):
+        """A walled keep standing in the field, for a level whose roads all end in the middle."""
+        self.add('<ellipse cx="%s" cy="%s" rx="128" ry="40" fill="#000000" fill-opacity="0.25"/>' % (f(x), f(y + 52)))
+        # the ring wall: a stone ellipse seen from above and in front, crenels along its rim
+        self.add('<ellipse cx="%s" cy="%s" rx="118" ry="78" fill="#8c877d" stroke="%s" stroke-width="3"/>' % (
+            f(x), f(y + 8), OUTLINE))
+        self.add('<ellipse cx="%s" cy="%s" rx="100" ry="60" fill="#c9b27a" stroke="%s" stroke-width="2.5"/>' % (
+            f(x), f(y - 2), OUTLINE))
+        for k in range(16):
+            a = 2 * math.pi * k / 16
+            cx, cy = x + math.cos(a) * 110, y + 8 + math.sin(a) * 70
+            self.add('<rect x="%s" y="%s" width="16" height="14" fill="#b3aea3" stroke="%s" stroke-width="2"/>' % (
+                f(cx - 8), f(cy - 7), OUTLINE))
+        # four gateways, one at each side, where the roads come in
+        for dx, dy, w, h in ((-112, 0, 20, 44), (112, 0, 20, 44), (0, -70, 48, 18), (0, 78, 48, 20)):
+            self.add('<rect x="%s" y="%s" width="%s" height="%s" rx="4" fill="#6e4526" stroke="%s" stroke-width="2.5"/>' % (
+                f(x + dx - w / 2), f(y + 4 + dy - h / 2), f(w), f(h), OUTLINE))
+        self.tower(x - 40, y + 22)
+        self.tower(x + 40, y + 22)
+        # the great hall between the two towers, under the team's banner
+        self.add('<rect x="%s" y="%s" width="70" height="64" fill="#a7a196" stroke="%s" stroke-width="3"/>' % (
+            f(x - 35), f(y - 50), OUTLINE))
+        self.add('<polygon points="%s,%s %s,%s %s,%s" fill="#7a4f2b" stroke="%s" stroke-width="2.5" '
+                 'stroke-linejoin="round"/>' % (f(x - 42), f(y - 50), f(x), f(y - 92), f(x + 42), f(y - 50), OUTLINE))
+        self.add('<path d="M%s %s l0 -44" stroke="%s" stroke-width="3"/>' % (f(x), f(y - 90), OUTLINE))
+        self.add('<path d="M%s %s l34 10 l-34 10 Z" fill="#2f6fb3" stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % (
+            f(x), f(y - 134), OUTLINE))
+        self.add('<rect x="%s" y="%s" width="22" height="30" rx="10" fill="#4f3119" stroke="%s" stroke-width="2"/>' % (
+            f(x - 11), f(y - 16), OUTLINE))
 
     def tower(self, x, y):
         self.add('<ellipse cx="%s" cy="%s" rx="52" ry="14" fill="#000000" fill-opacity="0.25"/>' % (f(x), f(y + 4)))
