@@ -68,7 +68,7 @@ bench: build
 # The swarm workload through the seam beside the hand-written lower bound (not part of `make test`).
 LIMIT_SWARM_SRC ?= ../shared/bench/limit_swarm.cpp
 SWARM_ROUNDS ?= 3
-SWARM_SIZES ?= 1000 4000 16000
+SWARM_SIZES ?= 1000 4000 16000 32000 64000
 bench-swarm: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS) --target swarm_bench

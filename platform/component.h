@@ -135,8 +135,9 @@ struct detail_access {
     static void triggerExit(Component& c, Collider2D& o) { c.OnTriggerExit2D(o); }
     /// False once the class showed it has no handler of its own for the event.
     static bool hearsTrigger(const Component& c, bool enter) { return enter ? !c.noTriggerEnter_ : !c.noTriggerExit_; }
-    /// Set once no component of the object handles the event; cleared when one is added.
-    static bool& deafToTrigger(GameObject& g, bool enter);
+    /// Bit k is clear once the object's component k showed it has no handler for the event
+    /// (components past the 32nd are always asked).
+    static uint32_t& triggerMask(GameObject& g, bool enter);
     static void mouseOver(Component& c) { c.OnMouseOver(); }
     static void mouseExit(Component& c) { c.OnMouseExit(); }
     static void mouseDown(Component& c) { c.OnMouseDown(); }
@@ -145,7 +146,7 @@ struct detail_access {
     static void screenResized(Component& c) { c.OnScreenResized(); }
 };
 
-inline bool& detail_access::deafToTrigger(GameObject& g, bool enter) { return enter ? g.deafToEnter_ : g.deafToExit_; }
+inline uint32_t& detail_access::triggerMask(GameObject& g, bool enter) { return enter ? g.hearsEnter_ : g.hearsExit_; }
 
 namespace detail {
 Component& inertComponentBase();
