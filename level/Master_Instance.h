@@ -39,6 +39,8 @@ public:
     void removeMoney(int value);
     /// The price belonging to `go`'s name; names outside the price list cost 0.
     int getPrice(gw::ObjectRef go) const;
+    /// The price of a button or tower named `name`.
+    int getPriceOf(std::string_view name) const;
     /// What selling `tower` gives back: two thirds of its price, in whole thirds.
     int sellRefund(gw::ObjectRef tower) const { return (getPrice(tower) / 3) * 2; }
     /// Starts playing the wave at `index` of `waveArray`; what is left of a wave being played is dropped.
