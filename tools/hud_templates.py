@@ -110,8 +110,8 @@ save("MenuHUD", {"name": "MenuHUD", "components": [{"type": "Music", "track": "m
      "children": [button("Settings", "Settings", [8.1, -4.75, 0], "SettingsPanel", "Open", scale=0.7)]},
     {"template": "HUD/SettingsPanel"}]})
 
-# "Continue" on the main menus (bottom left, clear of the start button, the cards and the
-# difficulty row on both menus), made only while a saved game can be resumed, and the question
+# "Continue" on the main menus (left of the level cards, where both menus leave room: the bottom
+# rows hold Start, Upgrades, Encyclopedia, Settings and Quit), made only while a saved game can be resumed, and the question
 # asked before a level is started afresh over it. Every control is 1.5 units tall or more (phones).
 def big_button(name, caption, pos, method, width=3.4, lines=None):
     kids = [text("caption", caption, [0, 0.18 if lines else 0.02, 0], 0.36, order=140)]
@@ -123,17 +123,17 @@ def big_button(name, caption, pos, method, width=3.4, lines=None):
         {"type": "Button", "target": ".", "method": method}], "children": [back] + kids}
 save("Continue", {"name": "Continue", "position": [0, 0, -3], "components": [
     {"type": "Canvas", "sortingOrder": 6}, {"type": "Continue_Game"}],
-  "children": [big_button("ContinueButton", "Continue", [-7.3, -4.3, 0], "Continue", lines="detail"),
+  "children": [big_button("ContinueButton", "Continue", [-7.3, 1.0, 0], "Continue", lines="detail"),
     {"name": "DropSave", "position": [0, 0, -3], "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 30}],
      "children": [shade(), panel([0, 0.2, 0], [1.05, 1.05], collider=True),
         text("question", "", [0, 1.1, -1], 0.34, order=135),
         big_button("Afresh", "Start afresh", [-1.85, -0.8, -1], "StartAfresh"),
         big_button("Keep", "Keep it", [1.85, -0.8, -1], "KeepSave")]}]})
 
-# The desktop main menu's way out: a Quit button, and the question before quitting (Escape too).
+# The desktop main menu's way out: a Quit button beside Settings, and the question before quitting (Escape too).
 save("QuitMenu", {"name": "QuitMenu", "position": [0, 0, -6], "components": [{"type": "Quit_Menu"}], "children": [
     {"name": "QuitControls", "position": [0, 0, 0], "components": [{"type": "Canvas", "sortingOrder": 5}],
-     "children": [button("QuitButton", "Quit", [-8.1, -4.75, 0], ".", "Ask", scale=0.7)]},
+     "children": [button("QuitButton", "Quit", [6.3, -4.75, 0], ".", "Ask", scale=0.7)]},
     {"name": "Confirm", "position": [0, 0, 0], "components": [
         {"type": "Canvas", "enabled": False, "sortingOrder": 22}, {"type": "Modal"}],
      "children": [shade(), panel([0, 0.0, 0], [0.8, 0.7]),

@@ -109,7 +109,7 @@ float distance(const json& a, const json& b) {
 
 // The menu's Continue button is pressed at frames 10-12; the level opens 2.5 s later.
 const char* kPressContinue =
-    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -4.3]}\n"
+    "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, 1.0]}\n"
     "{\"frame\": 10, \"pointer\": \"down\"}\n"
     "{\"frame\": 12, \"pointer\": \"up\"}\n"
     "{\"frame\": 14, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
@@ -447,7 +447,7 @@ TEST_F(SavedGame, PhoneLevelKilledInTheBackgroundIsContinuedAndWon) {
     // Started again: Continue on the phone menu. The rest of the play follows the relaunch as it
     // followed the launch.
     const char* tap =
-        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, -4.3]}\n"
+        "{\"frame\": 8, \"pointer\": \"move\", \"world\": [-7.3, 1.0]}\n"
         "{\"frame\": 10, \"pointer\": \"down\"}\n"
         "{\"frame\": 13, \"pointer\": \"up\"}\n"
         "{\"frame\": 16, \"pointer\": \"move\", \"world\": [0, 4.9]}\n";
