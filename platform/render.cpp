@@ -607,7 +607,7 @@ void Renderer::Impl::drawFrame() {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     if (!visible || !covered || vp.x > 0 || vp.y > 0 || vp.w < lw || vp.h < lh) SDL_RenderClear(r);
     if (!visible) {
-        stats.drawn = 0;
+        stats.drawn = stats.shortcuts = 0;
         return;  // nothing to look through: a black picture
     }
     if (!covered) {
@@ -617,6 +617,7 @@ void Renderer::Impl::drawFrame() {
     }
     SDL_RenderSetClipRect(r, &vp);
     uint64_t drawn = 0;
+    stats.shortcuts = 0;
     for (size_t k = first; k < items.size(); ++k) {
         const DrawItem& it = items[k];
         drawn += it.text ? drawText(it, static_cast<const Text&>(*it.comp), sm, vp)
@@ -870,6 +871,7 @@ bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, con
             SDL_Rect at{};
             if (detail::scaledCopyPlace(plan, px->w, px->h, w, h, clip, at)) {
                 if (SDL_Texture* scaled = sprites->scaledCopy(*ra, at.w, at.h, stats.frames)) {
+                    ++stats.shortcuts;
                     tex = scaled;
                     dst = {float(at.x), float(at.y), float(at.w), float(at.h)};
                 }
@@ -883,7 +885,10 @@ bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, con
         SDL_RenderCopyExF(r, tex, nullptr, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
         return true;
     }
-    if (shortcuts() && ra->pixels && drawShortcut(it, s, *ra, blend, c, clip)) return true;
+    if (shortcuts() && ra->pixels && drawShortcut(it, s, *ra, blend, c, clip)) {
+        ++stats.shortcuts;
+        return true;
+    }
     quad(ra->tex, blend, it.p, c, s.flipX, s.flipY);
     return true;
 }

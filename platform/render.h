@@ -76,6 +76,7 @@ public:
         uint64_t loadingPictures = 0;  // loading pictures shown while a frame waited
         uint64_t textRenders = 0;    // text labels turned into textures
         uint64_t drawn = 0;          // sprites and labels drawn in the last frame
+        uint64_t shortcuts = 0;      // of them, drawn from pixels kept scaled or resampled (software)
     };
     const Stats& stats() const;
 
