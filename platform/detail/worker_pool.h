@@ -9,7 +9,7 @@
 //   task; within a lane in order of submission.
 // - Soon and Later tasks (work ahead of need) keep one thread free for Now tasks: on a phone's
 //   few cores the frame being drawn meanwhile still gets a core, and urgent work starts at once.
-// - Without worker threads (threads 1) nothing runs in the background: Now tasks run inside
+// - Without worker threads (threads 1, or where no thread can start) nothing runs in the background: Now tasks run inside
 //   waitFor, Later tasks at once inside submit, Soon tasks only once promoted to Now.
 // - The destructor runs the Later tasks still queued (they finish writes that a later start
 //   reads), drops the Now and Soon tasks not yet begun, and joins every thread.
