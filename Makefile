@@ -2,8 +2,8 @@
 #   make play   installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, runs every test (also under ASan + UBSan)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-            libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev \
-            fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev
+            libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -19,7 +19,7 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 ARM64_BUILD ?= build-arm64
 ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 \
                   libsdl2-mixer-dev:arm64 libbox2d-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
-                  libfontconfig-dev:arm64 libxxhash-dev:arm64 liblz4-dev:arm64 libjack0:arm64 libjack-dev:arm64
+                  libxxhash-dev:arm64 liblz4-dev:arm64 libvorbis-dev:arm64 libjack0:arm64 libjack-dev:arm64
 
 .PHONY: test-arm64 deps-arm64 play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
 

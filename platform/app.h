@@ -19,6 +19,9 @@ std::string defaultDataDir(const std::string& fallback);
 bool looksLikeDataDir(const std::string& dir);
 /// A variable of the process environment, if set.
 std::optional<std::string> environment(const char* name);
+/// Called after every finished durable write (writeFileAtomic): in the browser build it asks the
+/// page to save the per-user folder into the browser's storage; elsewhere it does nothing.
+void afterDurableWrite();
 /// Seconds on a steady clock with the system's finest resolution (frame lengths of a window run).
 double steadySeconds();
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/app.h"
+
 namespace gw {
 
 namespace {
@@ -149,6 +151,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         setError(error, reason("wrote '" + path + "' but cannot sync its folder", dir, e));
         return false;
     }
+    app::afterDurableWrite();
     return true;
 }
 
