@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "support/level.h"
 #include "support/test_scene.h"
 

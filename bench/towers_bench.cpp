@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "enemies/PathFollower.h"
 #include "support/level.h"
 #include "support/test_scene.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/names.h"
-#include "interface/ProgressBar.h"
+#include "core/ProgressBar.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sprite.h"

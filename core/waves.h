@@ -16,7 +16,7 @@ public:
     std::vector<std::string> pathList;  // road names
     int delay = 20;                     // seconds to wait before this wave starts
 
-    // The wave editor's listing of this wave's enemies.
+    // The wave editor's listing of this wave's enemies (editor/wave_listing.cpp).
     /// Removes the rows listed before (tag "Respawn") and puts "enemyY" back at y = 2.5.
     void Resetlist();
     /// Creates one row "WaveEditor/Enemy" per enemy, going down from "enemyY".

@@ -3,15 +3,14 @@
 #include <limits>
 #include <string>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/master.h"
+#include "core/level_events.h"
 #include "core/names.h"
 #include "core/sounds.h"
 #include "enemies/Damage.h"
 #include "enemies/Fighter.h"
 #include "enemies/PathFollower.h"
-#include "interface/Info_Cards.h"
-#include "interface/Rising_Text.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -23,6 +22,17 @@ namespace Quorlin {
 
 namespace {
 constexpr float kDefaultRunesTime = 5.0f;  // the level controller's default, when a scene has none
+}
+
+bool Enemies_Controller::canWalk() const { return gameObject().getComponent<PathFollower>() != nullptr; }
+
+void Enemies_Controller::prepare(const std::string& kind, std::vector<gw::ObjectRef> road, float speed, int lifePoints) {
+    type = kind;
+    if (auto* follower = gameObject().getComponent<PathFollower>()) {
+        follower->path = std::move(road);
+        follower->speed = speed;
+    }
+    life = lifePoints;
 }
 
 void Enemies_Controller::Start() {
@@ -39,7 +49,7 @@ void Enemies_Controller::Start() {
     properties_ = gw::Ref<PathFollower>(gameObject().getComponent<PathFollower>());
     anim = gw::Ref<gw::Animator>(gameObject().getComponent<gw::Animator>());
     setBools(false, false, false);
-    if (Info_Cards* cards = Info_Cards::of(engine())) cards->enemyAppeared(type);
+    engine().events().publish(events::EnemyAppeared{type});
 }
 
 void Enemies_Controller::setBools(bool walk, bool dead, bool attack) {
@@ -88,10 +98,8 @@ void Enemies_Controller::reduceLife(int value) {
         }
         gw::playSound(engine(), sound::EnemyDeath);
         if (masterPoint) masterPoint->addMoney(moneyWhenKill);
-        if (moneyWhenKill > 0) {
-            gw::playSound(engine(), sound::Coin);
-            Rising_Text::spawn(engine(), "+" + std::to_string(moneyWhenKill), transform().position());
-        }
+        if (moneyWhenKill > 0) gw::playSound(engine(), sound::Coin);
+        engine().events().publish(events::EnemyKilled{type, moneyWhenKill, transform().position()});
         return;
     }
     gw::playSound(engine(), sound::Hit);

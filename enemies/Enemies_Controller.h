@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "level/Spawned_Enemy.h"
 #include "platform/component.h"
 
 namespace gw {
@@ -15,7 +16,7 @@ class PathFollower;
 /// An enemy's life, drawn as the shrinking child "Lifebar": takes hits, strikes the knight
 /// that holds it, dies when the bar cannot take a hit and pays its reward; the sorcerer
 /// ("enemy2") casts runes on the towers whose range it enters.
-class Enemies_Controller final : public gw::Component {
+class Enemies_Controller final : public gw::Component, public Spawned_Enemy {
 public:
     int life = 0;              // set by the level controller at creation
     float attackDelay = 2.0f;  // seconds between two strikes at a knight
@@ -30,6 +31,9 @@ public:
     void CreateRunes(gw::ObjectRef go);
     /// The last direct child of `go` named "Runes", or an empty handle.
     gw::ObjectRef getChild(gw::ObjectRef go) const;
+
+    bool canWalk() const override;
+    void prepare(const std::string& type, std::vector<gw::ObjectRef> road, float speed, int life) override;
 
 private:
     void Start() override;

@@ -2,16 +2,17 @@
 
 #include <string>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/label_int.h"
+#include "core/level_events.h"
 #include "core/names.h"
 #include "core/sounds.h"
+#include "enemies/Enemies_Controller.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
-#include "waves/Waves_Creator_Controller.h"
 
 namespace Quorlin {
 
@@ -79,6 +80,8 @@ void PathFollower::arrive() {
     if (auto* pulse = LifeBtn->getComponent<gw::Animator>()) pulse->Play("Size");
     life->text = std::to_string(*lives - 1);
     gw::playSound(engine(), sound::LifeLost);
+    const auto* enemy = gameObject().getComponent<Enemies_Controller>();
+    engine().events().publish(events::LifeLost{enemy ? enemy->type : std::string(), *lives - 1});
 }
 
 void PathFollower::randomizePath() {
@@ -130,11 +133,12 @@ void PathFollower::needFlip(gw::Vec3 customPos) {
 }
 
 void PathFollower::End() {
-    if (auto* playback = names::onInstancePoint<Waves_Creator_Controller>(*this)) {
-        playback->end = true;
-    } else {
+    gw::Events& channel = engine().events();
+    if (channel.listeners<events::NoLivesLeft>() == 0) {
         gw::Log::error("\"Instance_Point\" carries no Waves_Creator_Controller; the level cannot end");
+        return;
     }
+    channel.publish(events::NoLivesLeft{});
 }
 
 }  // namespace Quorlin

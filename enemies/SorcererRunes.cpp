@@ -1,6 +1,6 @@
 #include "enemies/SorcererRunes.h"
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/names.h"
 #include "platform/reflect.h"
 #include "platform/time.h"

@@ -39,7 +39,8 @@ std::optional<Platform> parsePlatform(std::string_view name) {
 
 const char* Engine::version() { return GW_VERSION; }
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), events_(std::make_unique<Events>(*this)) {
     if (config_.noFolders) {
         assets_ = std::make_unique<Assets>(Assets::NoFolder{});
         settings_ = std::make_unique<Settings>();
@@ -675,6 +676,7 @@ void Engine::unloadScene() {
     byName_.clear();
     byTag_.clear();
     callbackHoles_ = 0;
+    events_->forgetRemoved();
 }
 
 // ---- scenes ----

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/events.h"
 #include "platform/routine.h"
 #include "platform/time.h"
 
@@ -160,6 +161,10 @@ public:
     /// The main camera: the first active camera tagged "MainCamera", else the first active one.
     Camera* mainCamera() const;
 
+    // ---- events ----
+    /// The typed event channel of this engine (see platform/events.h).
+    Events& events() const { return *events_; }
+
     // ---- systems ----
     template <class T> T* system() const {
         for (auto& s : systems_)
@@ -265,6 +270,7 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     Time time_;
     Random random_;
+    std::unique_ptr<Events> events_;
     bool quitRequested_ = false;
 
     // Objects in creation order. Removal leaves a hole (null) that is squeezed out once holes

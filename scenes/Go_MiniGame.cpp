@@ -1,11 +1,10 @@
 #include "scenes/Go_MiniGame.h"
 
+#include "core/fade.h"
 #include "core/names.h"
 #include "core/sounds.h"
-#include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/reflect.h"
 
 namespace Quorlin {
@@ -31,14 +30,8 @@ void Go_MiniGame::OnMouseUp() {
 void Go_MiniGame::Exit() { schedule("CrossfadeDelayed", 0.5f); }
 
 void Go_MiniGame::CrossfadeDelayed() {
-    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) {
-        fade->SetBool("out", true);
-    } else {
-        gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");
-    }
-    schedule("ExitDelayed", 2.0f);
-    // The level's pictures are made while the screen fades.
-    if (const char* next = level()) engine().prepareScene(next);
+    const char* next = level();
+    fade::outThen(*this, "ExitDelayed", next ? next : "", "the level");
 }
 
 const char* Go_MiniGame::level() const {

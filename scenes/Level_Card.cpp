@@ -1,7 +1,8 @@
 #include "scenes/Level_Card.h"
 
+#include "core/fade.h"
 #include "core/names.h"
-#include "core/progress.h"
+#include "level/progress.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -30,15 +31,7 @@ void Level_Card::OnMouseUpAsButton() {
 }
 
 void Level_Card::CrossfadeDelayed() {
-    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) {
-        fade->SetBool("out", true);
-    } else {
-        gw::Log::error("no \"Crossfade\" with an Animator in the scene; the level opens without a fade");
-    }
-    schedule("ExitDelayed", 2.0f);
-    // The level's pictures are made while the screen fades.
-    if (const std::string scene = progress::sceneOf(level, engine().platform()); !scene.empty())
-        engine().prepareScene(scene);
+    fade::outThen(*this, "ExitDelayed", progress::sceneOf(level, engine().platform()), "the level");
 }
 
 void Level_Card::ExitDelayed() {

@@ -1,6 +1,6 @@
 #include "waves/Composed_Waves.h"
 
-#include "core/Level_Stars.h"
+#include "level/Level_Stars.h"
 #include "core/names.h"
 #include "core/waves.h"
 #include "platform/assets.h"

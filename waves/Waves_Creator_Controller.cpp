@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
+#include "core/fade.h"
 #include "core/master.h"
+#include "core/level_events.h"
 #include "core/names.h"
 #include "core/sounds.h"
 #include "core/waves.h"
@@ -23,6 +25,13 @@ std::vector<gw::ObjectRef> Waves_Creator_Controller::waveList() const {
     for (gw::GameObject* go : customWavePrefab->hierarchy())
         if (go->activeInHierarchy()) list.push_back(go->ref());
     return list;
+}
+
+void Waves_Creator_Controller::Awake() {
+    // An enemy arriving with no life left ends the level played by this level's playback.
+    engine().events().subscribe<events::NoLivesLeft>(*this, [this](const events::NoLivesLeft&) {
+        if (gameObject().name() == names::kInstancePoint) end = true;
+    });
 }
 
 void Waves_Creator_Controller::Start() {
@@ -88,6 +97,7 @@ void Waves_Creator_Controller::Wave_Creator() {
     const int n = list.empty() ? 0 : int(list.size()) - 1;
     if (waves) waves->text = std::to_string(wavesIndex) + "/" + std::to_string(n);
     --wavesIndex;
+    engine().events().publish(events::WaveLaunched{n - 1 - wavesIndex, n});
 }
 
 gw::ObjectRef Waves_Creator_Controller::nextWave() const {
@@ -128,14 +138,14 @@ void Waves_Creator_Controller::FinishScene() {
         gw::Log::error("no \"UI_Exit\" with a Canvas in the scene; the end of the level is not shown");
     }
     for (const gw::ObjectRef& enemy : engine().findGameObjectsWithTag(names::kEnemyTag)) destroy(enemy);
+    engine().events().publish(events::LevelEnded{!livesGone});
 }
 
 void Waves_Creator_Controller::Exit() { schedule("CrossfadeDelayed", 0.5f); }
 
 void Waves_Creator_Controller::CrossfadeDelayed() {
     gw::Log::info("clicked");
-    if (auto* fade = names::componentOn<gw::Animator>(*this, names::kCrossfade)) fade->SetBool("out", true);
-    schedule("ExitDelayed", 2.0f);
+    fade::outThen(*this, "ExitDelayed", "");
 }
 
 void Waves_Creator_Controller::ExitDelayed() { engine().quit(); }

@@ -37,6 +37,7 @@ public:
     double launchNextWaveNow();
 
 private:
+    void Awake() override;
     void Start() override;
     void Update() override;
     /// The holder, then its active descendants depth first: entries 1.. are the waves.

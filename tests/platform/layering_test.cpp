@@ -45,7 +45,8 @@ TEST(Layering, NothingOutsideTheSeamIncludesSdlBox2dOrItsDetails) {
     ASSERT_TRUE(fs::is_directory(kRoot / "platform")) << kRoot;
     std::vector<std::string> all;
     for (const char* folder :
-         {"app", "core", "enemies", "towers", "interface", "scenes", "waves", "framework", "bench", "tools"}) {
+         {"app", "core", "framework", "level", "enemies", "waves", "towers", "hud", "tower_ui", "scenes", "editor",
+          "bench", "tools"}) {
         if (!fs::is_directory(kRoot / folder)) continue;
         for (std::string& f : forbiddenIncludes(kRoot / folder)) all.push_back(std::move(f));
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/waves.h"
 #include "enemies/PathFollower.h"
 #include "platform/ui.h"

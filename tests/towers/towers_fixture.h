@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
 #include "platform/input.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/progress.h"
+#include "level/progress.h"
 #include "tests/support/runner.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "towers/ranged/AT_Controller.h"
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/master.h"
 #include "core/names.h"
 #include "core/sounds.h"

@@ -4,6 +4,7 @@
 
 #include "core/master.h"
 #include "core/names.h"
+#include "towers/ranged/projectile_start.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
@@ -27,11 +28,11 @@ gw::Vec3 moveTowards3(gw::Vec3 from, gw::Vec3 to, float maxDelta) {
 }  // namespace
 
 void MT_Bullet::Start() {
-    firelist = gw::Ref<Fire_Pooling>(names::onInstancePoint<Fire_Pooling>(*this));
+    const Projectile_Parts parts = startProjectile(*this);
+    firelist = parts.firelist;
+    body = parts.body;
+    hitbox = parts.hitbox;
     sw = true;
-    master::setLayer("tower", object());
-    body = gw::Ref<gw::Rigidbody2D>(gameObject().getComponent<gw::Rigidbody2D>());
-    hitbox = gw::Ref<gw::Collider2D>(gameObject().getComponent<gw::Collider2D>());
     android = engine().platform() == gw::Platform::Android;
     if (!fire) {
         for (const char* name : {"add3", "add4"})

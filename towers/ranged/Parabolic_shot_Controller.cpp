@@ -4,6 +4,7 @@
 
 #include "core/master.h"
 #include "core/names.h"
+#include "towers/ranged/projectile_start.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -25,11 +26,11 @@ constexpr int kMaxLaunchAttempts = 10000;
 }  // namespace
 
 void Parabolic_shot_Controller::Start() {
-    firelist = gw::Ref<Fire_Pooling>(names::onInstancePoint<Fire_Pooling>(*this));
+    const Projectile_Parts parts = startProjectile(*this);
+    firelist = parts.firelist;
+    body = parts.body;
+    hitbox = parts.hitbox;
     sw = true;
-    master::setLayer("tower", object());
-    body = gw::Ref<gw::Rigidbody2D>(gameObject().getComponent<gw::Rigidbody2D>());
-    hitbox = gw::Ref<gw::Collider2D>(gameObject().getComponent<gw::Collider2D>());
 }
 
 void Parabolic_shot_Controller::FixedUpdate() {

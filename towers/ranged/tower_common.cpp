@@ -1,6 +1,6 @@
 #include "towers/ranged/tower_common.h"
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "core/master.h"
 #include "core/names.h"
 #include "platform/engine.h"

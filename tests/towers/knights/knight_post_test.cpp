@@ -1,7 +1,7 @@
 // The small knight post: its button, the flag cursor that drops it, its knights and its end.
 #include <gtest/gtest.h>
 
-#include "interface/MiniKt_Button.h"
+#include "tower_ui/MiniKt_Button.h"
 #include "platform/animator.h"
 #include "platform/physics.h"
 #include "platform/sprite.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/Master_Instance.h"
+#include "level/Master_Instance.h"
 #include "platform/physics.h"
 #include "platform/sprite.h"
 #include "tests/towers/knights/knights_fixture.h"

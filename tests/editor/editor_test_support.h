@@ -1,0 +1,57 @@
+#pragma once
+// The wave editor scene, loaded and set up, with shortcuts to its fields and entries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/waves.h"
+#include "platform/controls.h"
+#include "platform/log.h"
+#include "support/test_scene.h"
+#include "editor/WavesEditorController.h"
+
+namespace editor_test {
+
+class WaveEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gw::Log::clear();
+        ASSERT_EQ(scene.load("WaveEditor"), "");
+        scene.step();
+        controller = scene.find("Editor")->getComponent<Quorlin::WavesEditorController>();
+        ASSERT_NE(controller, nullptr);
+    }
+    gw::InputField& field(const std::string& name) {
+        gw::InputField* f = scene.find(name)->getComponent<gw::InputField>();
+        EXPECT_NE(f, nullptr) << name;
+        return f ? *f : dummy;
+    }
+    /// Adds a wave of `count` enemies of `kind` on `road` through the panel's fields.
+    void add(const std::string& count, const std::string& kind = "enemy1", const std::string& road = "r1") {
+        field("CountField").text = count;
+        field("TypeField").text = kind;
+        field("PathField").text = road;
+        controller->Add();
+    }
+    Quorlin::waves* wave(int i) {
+        gw::ObjectRef go = scene.find("wave" + std::to_string(i));
+        return go ? go->getComponent<Quorlin::waves>() : nullptr;
+    }
+    /// The listed rows: objects tagged "Respawn" that are not being removed.
+    std::vector<gw::ObjectRef> rows() {
+        std::vector<gw::ObjectRef> out;
+        for (gw::ObjectRef r : scene.engine().findGameObjectsWithTag("Respawn"))
+            if (!r->destroying()) out.push_back(r);
+        return out;
+    }
+    void press(gw::ObjectRef go) {
+        const gw::Vec3 p = go->transform.position();
+        scene.click({p.x, p.y});
+    }
+
+    support::TestScene scene;
+    Quorlin::WavesEditorController* controller = nullptr;
+    gw::InputField dummy;
+};
+
+}  // namespace editor_test

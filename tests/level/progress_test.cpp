@@ -1,0 +1,97 @@
+// The campaign record: stars by lives kept, the best stars kept, levels opened one after another,
+// and all of it surviving a new engine on the same per-user folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "level/progress.h"
+#include "platform/engine.h"
+#include "platform/settings.h"
+
+namespace fs = std::filesystem;
+namespace progress = Quorlin::progress;
+
+namespace {
+
+TEST(Stars, FollowTheLivesKeptScaledByTheStartingLives) {
+    struct Case {
+        int left, start, stars;
+    } cases[] = {
+        {20, 20, 3}, {18, 20, 3}, {17, 20, 2}, {10, 20, 2}, {9, 20, 1}, {1, 20, 1},  // the 20-lives rule
+        {10, 10, 3}, {9, 10, 3},  {8, 10, 2},  {5, 10, 2},  {4, 10, 1},              // half the lives: 9 and 5
+        {27, 30, 3}, {26, 30, 2}, {15, 30, 2}, {14, 30, 1},                          // 30 lives: 27 and 15
+        {1, 1, 3},                                                                   // a one-life level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " of " + std::to_string(c.start));
+        EXPECT_EQ(progress::starsFor(c.left, c.start), c.stars);
+    }
+}
+
+class Progress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gw-progress-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    gw::Settings store() { return gw::Settings((dir / "settings.json").string()); }
+    fs::path dir;
+};
+
+TEST_F(Progress, LevelsOpenOneAfterAnotherAndTheBestStarsStay) {
+    {
+        gw::Settings s = store();
+        EXPECT_TRUE(progress::unlocked(s, 1));
+        EXPECT_FALSE(progress::unlocked(s, 2));
+        EXPECT_FALSE(progress::unlocked(s, 3));
+        EXPECT_EQ(progress::bestStars(s, 1), 0);
+        ASSERT_TRUE(progress::recordWin(s, 1, 3));
+        ASSERT_TRUE(progress::recordWin(s, 1, 1));  // a worse win later keeps the 3 stars
+        EXPECT_TRUE(progress::unlocked(s, 2));
+        EXPECT_FALSE(progress::unlocked(s, 3));
+    }
+    gw::Settings again = store();  // a new run of the program reads the file back
+    EXPECT_EQ(progress::bestStars(again, 1), 3);
+    EXPECT_TRUE(progress::unlocked(again, 2));
+    EXPECT_EQ(progress::bestStars(again, 2), 0);
+    ASSERT_TRUE(progress::recordWin(again, 2, 2));
+    ASSERT_TRUE(progress::recordWin(again, 3, 1));
+    EXPECT_TRUE(progress::unlocked(again, 3));
+    EXPECT_FALSE(progress::unlocked(again, 4));  // no level after the last
+    EXPECT_FALSE(progress::recordWin(again, 4, 3));
+    EXPECT_FALSE(again.has("Progress.Level4.Unlocked"));
+}
+
+TEST_F(Progress, ValuesThatAreNotStarsCountAsNone) {
+    std::ofstream(dir / "settings.json") << R"({"Progress.Level1.Stars": "lots", "Progress.Level2.Stars": 9,
+                                              "Progress.Level3.Stars": -2})";
+    gw::Settings s = store();
+    EXPECT_EQ(progress::bestStars(s, 1), 0);
+    EXPECT_EQ(progress::bestStars(s, 2), 3);
+    EXPECT_EQ(progress::bestStars(s, 3), 0);
+}
+
+TEST_F(Progress, ADamagedFileIsKeptAsideAndTheCampaignStartsOver) {
+    std::ofstream(dir / "settings.json") << R"({"Progress.Level1.Stars": 3, "Progress.Lev)";
+    gw::Settings s = store();
+    EXPECT_FALSE(progress::unlocked(s, 2));
+    EXPECT_FALSE(s.damagedCopy().empty());
+    EXPECT_TRUE(fs::exists(s.damagedCopy()));
+    ASSERT_TRUE(progress::recordWin(s, 1, 2));
+    EXPECT_EQ(progress::bestStars(store(), 1), 2);
+}
+
+TEST(LevelScenes, ByNumberAndPlatform) {
+    EXPECT_EQ(progress::sceneOf(1, gw::Platform::Desktop), "Example_Scene");
+    EXPECT_EQ(progress::sceneOf(2, gw::Platform::Desktop), "Example_Scene2");
+    EXPECT_EQ(progress::sceneOf(3, gw::Platform::Editor), "Example_Scene3");
+    EXPECT_EQ(progress::sceneOf(1, gw::Platform::Android), "Phone_Example_Scene");
+    EXPECT_EQ(progress::sceneOf(3, gw::Platform::Android), "Phone_Example_Scene3");
+    EXPECT_EQ(progress::sceneOf(0, gw::Platform::Desktop), "");
+    EXPECT_EQ(progress::sceneOf(4, gw::Platform::Desktop), "");
+}
+
+}  // namespace
