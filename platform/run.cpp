@@ -8,6 +8,7 @@
 #endif
 
 #include "platform/app.h"
+#include "platform/camera.h"
 #include "platform/dump.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -170,12 +171,31 @@ int play(std::unique_ptr<Engine> engine, std::unique_ptr<Run> run) {
 }  // namespace gw::app
 
 #ifdef __EMSCRIPTEN__
-// The page's window into a running game: the scene as JSON (as --dump writes it), or "" when
-// no run is going.
+// The page's window into a running game, for its tests: the scene as JSON (as --dump writes it),
+// where a world point shows (as "x y", fractions of the canvas, as touches report them) and the
+// frame count; "" or -1 when no run is going.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gatewarden_dump() {
     using gw::app::browserRun;
     if (!browserRun) return "";
     browserRun->dump = gw::dumpJson(gw::dumpScene(*browserRun->engine));
     return browserRun->dump.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gatewarden_world_to_view(float x, float y) {
+    using gw::app::browserRun;
+    static char text[64];
+    text[0] = 0;
+    if (!browserRun) return text;
+    const gw::Engine& e = *browserRun->engine;
+    const gw::Camera* cam = e.mainCamera();
+    if (!cam) return text;
+    const gw::Vec2 p = cam->worldToScreen({x, y, 0}, e.screen);
+    std::snprintf(text, sizeof text, "%.6f %.6f", p.x / float(e.screen.width), p.y / float(e.screen.height));
+    return text;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double gatewarden_frame() {
+    using gw::app::browserRun;
+    return browserRun ? double(browserRun->engine->frameCount()) : -1.0;
 }
 #endif
