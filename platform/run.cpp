@@ -148,6 +148,7 @@ void browserFrame() {
     const int status = b.run->finish();
     delete browserRun;
     browserRun = nullptr;
+    EM_ASM({ Module.gwEnded = true; });
     emscripten_force_exit(status);
 }
 
@@ -161,6 +162,8 @@ int play(std::unique_ptr<Engine> engine, std::unique_ptr<Run> run) {
     if (inBrowser()) {
         if (!run->start()) return run->finish();
         browserRun = new BrowserRun{std::move(engine), std::move(run), {}, {}};
+        // main() returns now; the page learns that the game goes on (its end comes through exit).
+        EM_ASM({ Module.gwRunning = true; });
         emscripten_set_main_loop(browserFrame, 0, 0);
         return 0;
     }

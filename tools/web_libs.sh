@@ -9,16 +9,14 @@ JOBS=${2:-4}
 PREFIX=$OUT/prefix
 SRC=$OUT/src
 STAMP=$PREFIX/.versions
-HERE=$(cd "$(dirname "$0")" && pwd)
+# Raise when the way the libraries are built below changes: the prefix is then built anew.
+RECIPE=1
 PACKAGES="libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer box2d freetype lz4 xxhash"
 
-# apt-get source needs a deb-src line for the archive the binaries come from.
+# apt-get source needs deb-src lines for the archive (`make web-deps` adds them).
 if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
-  list=/etc/apt/sources.list.d/debian.sources
-  [ -f "$list" ] || { echo "web_libs: no $list to copy a deb-src line from" >&2; exit 1; }
-  echo "web_libs: adding deb-src lines for Debian's archive"
-  sed 's/^Types: deb$/Types: deb-src/' "$list" > /etc/apt/sources.list.d/gatewarden-deb-src.sources
-  apt-get update -qq
+  echo "web_libs: no deb-src lines for Debian's archive: run make web-deps" >&2
+  exit 1
 fi
 
 versions=""
@@ -29,7 +27,7 @@ for p in $PACKAGES; do
 "
 done
 want="${versions}emcc=$(emcc --version | head -1)
-script=$(cksum < "$0")"
+recipe=$RECIPE"
 if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$want" ]; then
   echo "web_libs: $PREFIX is up to date"
   exit 0

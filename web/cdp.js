@@ -49,6 +49,8 @@ class Browser {
                   '--autoplay-policy=no-user-gesture-required', '--mute-audio', 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     const proc = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // The browser never outlives the driver, however it ends.
+    process.on('exit', () => { if (proc.exitCode === null) proc.kill('SIGKILL'); });
     const b = new Browser(proc);
     const { targetInfos } = await b.send('Target.getTargets');
     const page = targetInfos.find((t) => t.type === 'page');
