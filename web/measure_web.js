@@ -25,7 +25,8 @@ async function once(b, url) {
   const tap = await b.eval('performance.now()');
   await b.touch('touchEnd', x, y);
   const level = await b.until(sceneTime('Phone_Example_Scene'), 60000, 'the level');
-  return { menu, level: level - tap };
+  const first = await b.eval('window.gwScenes.find((s) => s.name === "Phone_Example_Scene").frameMs');
+  return { menu, level: level - tap, first };
 }
 
 async function main() {
@@ -51,6 +52,8 @@ async function main() {
   show('page load to the phone menu, warm', warm, 'menu');
   show('Start tap to the level\'s first frame, cold', cold, 'level');
   show('Start tap to the level\'s first frame, warm', warm, 'level');
+  show('the level\'s first frame alone, cold', cold, 'first');
+  show('the level\'s first frame alone, warm', warm, 'first');
 
   // Frames per second in Example_Scene3's busiest stretch (frames 6000-6200 of its scripted win).
   const profile = tempProfile('fps');
@@ -60,7 +63,7 @@ async function main() {
   await b.page('Page.addScriptToEvaluateOnNewDocument',
                 { source: `window.gwExtraFiles = {"/tmp/s3.jsonl": ${JSON.stringify(script)}};` });
   await b.page('Page.navigate', { url: url + '?platform=desktop&scene=Example_Scene3&dt=0.02&input=/tmp/s3.jsonl' });
-  await b.until(`typeof Module !== "undefined" && Module._gatewarden_frame && Module._gatewarden_frame() >= 6000`,
+  await b.until(`typeof Module !== "undefined" && Module.calledRun && Module._gatewarden_frame() >= 6000`,
                 600000, 'frame 6000');
   const r = await b.eval(`new Promise((done) => {
     const f0 = Module._gatewarden_frame(), t0 = performance.now(); let raf = 0;
