@@ -1,9 +1,12 @@
 # Two commands on a fresh Debian 12 machine:
 #   make play   installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, runs every test (also under ASan + UBSan)
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+# dpkg-dev and file let CPack work out the .deb's library dependencies; desktop-file-utils, appstream
+# and lintian check the package in its test.
+PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev
+            libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev \
+            dpkg-dev file desktop-file-utils appstream lintian
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -28,7 +31,7 @@ WEB_PORT ?= 8017
 WEB_PACKAGES := emscripten dpkg-dev nodejs
 TEST_WEB_PACKAGES := chromium
 
-.PHONY: web web-deps web-serve test-web test-arm64 deps-arm64 play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
+.PHONY: web web-deps web-serve test-web test-arm64 deps-arm64 package test-package play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
 
 play: build
 	./$(BUILD)/gatewarden
@@ -57,6 +60,14 @@ test-fast: build
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest $(CTEST_FLAGS)
+
+# The .deb (CPack; its library dependencies worked out by dpkg-shlibdeps) in $(BUILD)/package/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Only the package test of `make test`: the .deb unpacked, played from its installed folders, validated.
+test-package: build
+	cd $(BUILD) && ctest $(CTEST_FLAGS) -R '^package$$'
 
 bench: build
 	for b in $(BUILD)/*_bench; do $$b; done

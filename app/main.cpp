@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "level/difficulty.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -37,13 +38,16 @@ const char* kUsage =
     "  --frames N           stop after N frames\n"
     "  --dt S               every frame lasts S seconds of game time (deterministic runs)\n"
     "  --seed N             seed of the shared random generator (default 1)\n"
+    "  --difficulty D       play at difficulty D (casual, normal, veteran: the ids of data/difficulty.json),\n"
+    "                       as if chosen on the menu (kept with the progress at its next save)\n"
     "  --input FILE         scripted input, one JSON object a line\n"
     "  --dump FILE          write the scene as JSON at exit\n"
     "  --dump-every N FILE  write the scene as one JSON line every N frames\n"
     "  --dump-at F1,F2,.. FILE  write the scene as one JSON line after each listed frame\n"
     "  --stay-in-scene      go back into the first scene whenever the run leaves it or asks to quit;\n"
     "                       --frames then counts frames played in that scene\n"
-    "  --data DIR           data folder to use\n"
+    "  --data DIR           data folder to use (else GATEWARDEN_DATA, data/ beside the executable,\n"
+    "                       ../share/gatewarden/data from it, or the source tree's from a build folder)\n"
     "  --check-data         load every scene and template, report every error; exit 0 when none\n"
     "  --screenshot FILE    save a PNG of the picture (at exit, or at --screenshot-frame)\n"
     "  --screenshot-frame N frame whose picture --screenshot saves\n"
@@ -60,6 +64,7 @@ struct Options {
     std::optional<uint64_t> frames;
     std::optional<float> dt;
     uint32_t seed = 1;
+    std::string difficulty;
     std::string input, dump, data, screenshot;
     // JSON lines at several frames of one run (--dump-every / --dump-at).
     std::string dumpLines;
@@ -133,6 +138,8 @@ std::string parseArgs(int argc, char** argv, Options& o, bool& exitNow) {
             float d = 0;
             if (!value(v) || !parseNumber(v, d) || d <= 0.0f) return "--dt needs a positive number of seconds";
             o.dt = d;
+        } else if (a == "--difficulty") {
+            if (!value(o.difficulty) || o.difficulty.empty()) return "--difficulty needs a difficulty (casual, normal, veteran)";
         } else if (a == "--seed") {
             if (!value(v) || !parseNumber(v, o.seed)) return "--seed needs a whole number";
         } else if (a == "--input") {
@@ -199,14 +206,15 @@ int main(int argc, char** argv) {
     if (exitNow) return 0;
 
     gw::EngineConfig cfg;
-    cfg.dataDir = o.data.empty() ? gw::app::defaultDataDir(GW_SOURCE_DATA_DIR) : o.data;
+    std::string dataError;
+    cfg.dataDir = gw::app::findDataDir(o.data, GW_SOURCE_DATA_DIR, GW_BUILD_TREE_DIR, dataError);
+    if (!dataError.empty()) {
+        std::fprintf(stderr, "gatewarden: %s\n", dataError.c_str());
+        return kExitBadData;
+    }
     cfg.platform = o.platform.value_or(buildPlatform());
     cfg.seed = o.seed;
     if (auto pref = gw::app::environment("GATEWARDEN_PREF_DIR")) cfg.persistentDir = *pref;
-    if (!o.data.empty() && !gw::app::looksLikeDataDir(o.data)) {
-        std::fprintf(stderr, "gatewarden: '%s' does not look like a data folder (no build.json)\n", o.data.c_str());
-        return kExitBadData;
-    }
 
     if (o.checkData) gw::Log::setEchoEnabled(false);  // the check prints its own list, once
     auto engine = std::make_unique<gw::Engine>(cfg);
@@ -223,6 +231,18 @@ int main(int argc, char** argv) {
         for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::fprintf(stderr, "%zu error%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s", cfg.dataDir.c_str());
         return errors.empty() ? 0 : kExitBadData;
+    }
+
+    if (!o.difficulty.empty()) {
+        const std::vector<std::string> ids = Quorlin::difficulty::ids(*engine);
+        if (std::find(ids.begin(), ids.end(), o.difficulty) == ids.end()) {
+            std::string known;
+            for (const std::string& id : ids) known += (known.empty() ? "" : ", ") + id;
+            std::fprintf(stderr, "gatewarden: unknown difficulty '%s' (%s)\n%s", o.difficulty.c_str(), known.c_str(),
+                         kUsage);
+            return kExitUsage;
+        }
+        Quorlin::difficulty::choose(engine->settings(), o.difficulty);
     }
 
     // Only a window run opens an audio device; other runs count the sounds they would play.

@@ -16,7 +16,8 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/gatewarden-run
 
 add_executable(gatewarden_web app/main.cpp)
 target_link_libraries(gatewarden_web PRIVATE ${GW_LINK_ALL} SDL2::SDL2)
-target_compile_definitions(gatewarden_web PRIVATE GW_SOURCE_DATA_DIR="/data")
+# The data folder lies at /data, beside the program at /; there is no source tree to fall back on.
+target_compile_definitions(gatewarden_web PRIVATE GW_SOURCE_DATA_DIR="/data" GW_BUILD_TREE_DIR="")
 # SDL's audio needs two helpers this emscripten leaves out unless asked for (web/library_funcs.json).
 # The data folder is packed on its own by `make web` (emscripten's file_packager into data.js
 # and gatewarden.data), so that a change of data needs no new link.

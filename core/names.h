@@ -67,6 +67,7 @@ inline constexpr char kLabel[] = "Label";              // a wave editor row's la
 inline constexpr char kGameOver0[] = "GameOver0";
 inline constexpr char kGameOver1[] = "GameOver1";
 inline constexpr char kCardTitle[] = "title";
+inline constexpr char kCaption[] = "caption";  // a button's text
 inline constexpr char kCardBody[] = "body";
 inline constexpr char kPathEnd[] = "End";        // the last point of a road
 inline constexpr char kRoadEndSuffix[] = "End";  // a road's end object is the road's name and this

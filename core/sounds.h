@@ -15,6 +15,7 @@ inline constexpr const char* LifeLost = "life_lost";
 inline constexpr const char* WaveHorn = "wave_horn";
 inline constexpr const char* RuneCast = "rune_cast";
 inline constexpr const char* KnightStrike = "knight_strike";
+inline constexpr const char* FireRain = "fire_rain";
 inline constexpr const char* Victory = "victory";
 inline constexpr const char* Defeat = "defeat";
 inline constexpr const char* ButtonPress = "button";

@@ -110,8 +110,11 @@ std::string Next_Wave::previewLine() {
 int Next_Wave::bonusNow() const {
     const Waves_Creator_Controller* wc = playback(*this);
     if (!wc || !wc->started()) return 0;
-    const double s = wc->secondsToNextWave();
-    return s > 0.0 ? int(std::floor(s * double(bonusPerSecond) + 1e-6)) : 0;
+    return bonusFor(wc->secondsToNextWave(), bonusPerSecond);
+}
+
+int Next_Wave::bonusFor(double secondsSkipped, float perSecond) {
+    return secondsSkipped > 0.0 ? int(std::floor(secondsSkipped * double(perSecond) + 1e-6)) : 0;
 }
 
 int Next_Wave::Call() {

@@ -26,6 +26,9 @@ public:
     std::string previewLine();
     /// The bonus a call would pay now.
     int bonusNow() const;
+    /// The bonus for calling a wave `secondsSkipped` early: whole coins of `perSecond` a second,
+    /// a sum of frame times a hair below a whole step counting as that step.
+    static int bonusFor(double secondsSkipped, float perSecond);
     bool available() const { return available_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/label_int.h"
 #include "core/names.h"
+#include "level/difficulty.h"
 #include "level/progress.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -12,6 +13,7 @@
 namespace Quorlin {
 
 void Level_Stars::Start() {
+    startedAt = time().time();
     if (startLives > 0) return;
     if (const auto* lives = names::componentOn<gw::Text>(*this, names::kLife))
         startLives = parseLabelInt(lives->text).value_or(0);
@@ -29,7 +31,8 @@ void Level_Stars::Update() {
     for (int i = 0; i < earned && size_t(i) < stars.size(); ++i)
         if (auto* sprite = stars[size_t(i)] ? stars[size_t(i)]->getComponent<gw::SpriteRenderer>() : nullptr)
             sprite->sprite = starOn;
-    if (level > 0 && !progress::recordWin(engine().settings(), level, earned))
+    const progress::Result result{left, float(time().time() - startedAt)};
+    if (level > 0 && !progress::recordWin(engine().settings(), level, earned, difficulty::current(engine()).id, result))
         gw::Log::error("the win of level " + std::to_string(level) + " could not be saved in the settings");
 }
 

@@ -7,7 +7,8 @@
 namespace Quorlin {
 
 /// On the exit panel "UI_Exit": once the level has ended won, shows the stars the lives kept
-/// have earned and records them, with the next level opened, in the player's progress.
+/// have earned and records them (and the lives and time kept, at the difficulty played), with
+/// the next level opened, in the player's progress.
 class Level_Stars final : public gw::Component {
 public:
     int level = 0;                     // the campaign level this scene is; 0: a win is not recorded
@@ -21,6 +22,7 @@ private:
     void Update() override;
 
     bool shown = false;
+    double startedAt = 0.0;  // game clock at the start: a win's time is kept with its result
 };
 
 }  // namespace Quorlin

@@ -8,6 +8,7 @@
 #include "core/names.h"
 #include "core/waves.h"
 #include "level/Spawned_Enemy.h"
+#include "level/difficulty.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -16,6 +17,19 @@
 #include "platform/reflect.h"
 
 namespace Quorlin {
+
+// The difficulty played scales the level's own numbers before anything reads them: the lives
+// label and the starting coins here, every enemy's life and speed as it is created.
+void Master_Instance::Awake() {
+    const difficulty::Rules rules = difficulty::current(engine());
+    enemyLifeFactor = rules.enemyLife;
+    enemySpeedFactor = rules.enemySpeed;
+    startWithMoney = difficulty::scaled(startWithMoney, rules.money);
+    if (rules.lives == 1.0f) return;
+    if (auto* lives = names::componentOn<gw::Text>(*this, names::kLife))
+        if (const std::optional<int> n = parseLabelInt(lives->text))
+            lives->text = std::to_string(difficulty::scaled(*n, rules.lives));
+}
 
 void Master_Instance::Start() {
     money = gw::Ref<gw::Text>(names::componentOn<gw::Text>(*this, names::kMoney));
@@ -162,7 +176,8 @@ bool Master_Instance::spawnEnemy() {
     enemy->transform.setParent(object(), true);
     enemy->setName("Enemy" + std::to_string(count));
     enemy->transform.setPosition(start);
-    spawned->prepare(type, path, w->speedList[i], w->lifeList[i]);
+    spawned->prepare(type, path, difficulty::scaled(w->speedList[i], enemySpeedFactor),
+                     difficulty::scaled(w->lifeList[i], enemyLifeFactor));
     return true;
 }
 

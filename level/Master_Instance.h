@@ -50,12 +50,16 @@ public:
     void Level3();
 
 private:
+    void Awake() override;
     void Start() override;
     void Update() override;
     std::optional<int> readMoney(const char* what);
     const char* level1() const;  // the first level scene of the platform
     void changeMoney(long long delta, const char* what);
     bool spawnEnemy();
+
+    float enemyLifeFactor = 1.0f;   // of the difficulty played; 1 on Normal
+    float enemySpeedFactor = 1.0f;
 
     gw::Ref<gw::Text> money;
     float callDelay = 1.0f;  // seconds between two enemies of a wave

@@ -1,14 +1,22 @@
 #include "level/progress.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/settings.h"
 
 namespace Quorlin::progress {
 
 namespace {
-std::string starsKey(int level) { return "Progress.Level" + std::to_string(level) + ".Stars"; }
+// Normal's keys are the ones the campaign has always written; another difficulty's carry its id.
+std::string levelKey(int level, std::string_view difficulty, const char* what) {
+    std::string k = "Progress.Level" + std::to_string(level) + ".";
+    if (difficulty != "normal") k += std::string(difficulty) + ".";
+    return k + what;
+}
+std::string starsKey(int level, std::string_view d) { return levelKey(level, d, "Stars"); }
 std::string unlockedKey(int level) { return "Progress.Level" + std::to_string(level) + ".Unlocked"; }
+std::string metKey(std::string_view type) { return "Progress.Met." + std::string(type); }
 }  // namespace
 
 int starsFor(int livesLeft, int startLives) {
@@ -20,8 +28,8 @@ int starsFor(int livesLeft, int startLives) {
     return 1;
 }
 
-int bestStars(const gw::Settings& settings, int level) {
-    return std::clamp(settings.getInt(starsKey(level), 0), 0, 3);
+int bestStars(const gw::Settings& settings, int level, std::string_view difficulty) {
+    return std::clamp(settings.getInt(starsKey(level, difficulty), 0), 0, 3);
 }
 
 bool unlocked(const gw::Settings& settings, int level) {
@@ -33,11 +41,37 @@ bool unlocked(const gw::Settings& settings, int level) {
            bestStars(settings, level) > 0;
 }
 
-bool recordWin(gw::Settings& settings, int level, int stars) {
+bool better(const Result& a, const Result& b) {
+    if (a.lives < 0) return false;
+    if (b.lives < 0) return true;
+    return a.lives > b.lives || (a.lives == b.lives && a.seconds < b.seconds);
+}
+
+Result bestResult(const gw::Settings& settings, int level, std::string_view difficulty) {
+    Result r;
+    r.lives = settings.getInt(levelKey(level, difficulty, "BestLives"), -1);
+    r.seconds = float(settings.getInt(levelKey(level, difficulty, "BestSeconds"), 0));
+    if (r.lives < 0 || r.seconds < 0.0f) return Result{};
+    return r;
+}
+
+bool recordWin(gw::Settings& settings, int level, int stars, std::string_view difficulty, Result result) {
     if (level < 1 || level > kLevels) return false;
     stars = std::clamp(stars, 1, 3);
-    if (stars > bestStars(settings, level)) settings.setInt(starsKey(level), stars);
+    if (stars > bestStars(settings, level, difficulty)) settings.setInt(starsKey(level, difficulty), stars);
+    if (better(result, bestResult(settings, level, difficulty))) {
+        settings.setInt(levelKey(level, difficulty, "BestLives"), result.lives);
+        settings.setInt(levelKey(level, difficulty, "BestSeconds"), int(std::lround(std::fmax(0.0f, result.seconds))));
+    }
     if (level < kLevels) settings.setBool(unlockedKey(level + 1), true);
+    return settings.save();
+}
+
+bool met(const gw::Settings& settings, std::string_view type) { return settings.getBool(metKey(type), false); }
+
+bool markMet(gw::Settings& settings, std::string_view type) {
+    if (type.empty() || met(settings, type)) return true;
+    settings.setBool(metKey(type), true);
     return settings.save();
 }
 

@@ -24,28 +24,43 @@ struct TypeInfo;
 /// OnDisable, OnDestroy (at the end of the frame in which the object was destroyed).
 class Component {
 public:
+    /// Frees the component's handle: every Ref to it tests empty from now on.
     virtual ~Component();
+    /// Components are made by the engine (addComponent, data loading), never by hand.
     Component() = default;
-    Component(const Component&) = delete;
+    Component(const Component&) = delete;             // a component lives in one place only
     Component& operator=(const Component&) = delete;
 
+    /// The object this component is attached to (an inert stand-in before it is attached).
     GameObject& gameObject() const { return owner_ ? *owner_ : detail::inertObject(); }
+    /// A handle to that object.
     ObjectRef object() const { return gameObject().ref(); }
+    /// The object's transform.
     Transform& transform() const { return gameObject().transform; }
+    /// The engine that runs the object.
     Engine& engine() const { return gameObject().engine(); }
+    /// The registered type: name, fields and methods.
     const TypeInfo& typeInfo() const { return *type_; }
 
+    /// Whether the engine calls this component (its own flag; see isActiveAndEnabled).
     bool enabled() const { return enabled_; }
+    /// Switches the component on or off; OnEnable / OnDisable follow when the object is active.
     void setEnabled(bool e);
     /// Enabled, on an object active in the hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const;
 
     // Engine services used by nearly every component.
+    /// An active object with exactly this name, or empty (Engine::find).
     ObjectRef find(std::string_view name) const;
+    /// The game clock and this frame's duration.
     const Time& time() const;
+    /// The engine's shared random generator.
     Random& random() const;
+    /// The pointer, keys and virtual buttons of this frame.
     const Input& input() const;
+    /// Creates an instance of a template at `position` (Engine::instantiate).
     ObjectRef instantiate(std::string_view resourcePath, Vec3 position) const;
+    /// Removes `obj` and its children at the end of the frame (Engine::destroy).
     void destroy(ObjectRef obj) const;
 
     /// Calls the registered method `method` of this component after `seconds` of game time
@@ -53,7 +68,9 @@ public:
     void schedule(std::string_view method, float seconds);
     /// Drops every pending call of `method` of this component.
     void cancel(std::string_view method);
+    /// Drops every pending call of this component.
     void cancelAll();
+    /// Whether a call of `method` of this component is pending.
     bool isScheduled(std::string_view method) const;
     /// Runs a timed routine hosted by this component: it runs now up to its first wait and
     /// ends, unfinished, when this component's object is removed.
@@ -63,6 +80,7 @@ public:
     /// (an animator's bools and current states).
     virtual void dumpState(nlohmann::json& /*entry*/) const {}
 
+    /// The component's handle (slot and generation), as a Ref keeps it.
     uint32_t handleIndex() const { return slot_; }
     uint32_t handleGeneration() const;
 

@@ -80,9 +80,12 @@ class RunsWhilePaused final : public Component {};
 
 class Engine {
 public:
+    /// An engine with no scene yet: its data and per-user folders, layers and build list read
+    /// (problems in configErrors()), no systems installed (the app adds drawing, input, physics).
     explicit Engine(EngineConfig config);
+    /// Unloads the scene (every removal hook runs), then drops the systems.
     ~Engine();
-    Engine(const Engine&) = delete;
+    Engine(const Engine&) = delete;             // one engine owns its objects: never copied
     Engine& operator=(const Engine&) = delete;
 
     // ---- objects ----
@@ -98,9 +101,11 @@ public:
     ObjectRef find(std::string_view name) const;
     /// Every active object with this tag (creation order).
     std::vector<ObjectRef> findGameObjectsWithTag(std::string_view tag) const;
+    /// How many active objects carry this tag (no list built).
     size_t countWithTag(std::string_view tag) const;
     /// Every object of the scene, active or not, in creation order.
     std::vector<ObjectRef> allObjects() const;
+    /// Objects of the scene not yet removed, active or not.
     size_t objectCount() const { return objects_.size() - objectHoles_; }
     /// Calls `method` on every component of `obj` that registered it.
     void sendMessage(ObjectRef obj, std::string_view method);
@@ -110,18 +115,22 @@ public:
     // ---- layers ----
     /// Layer index by name, or -1 when the project does not define it (data/layers.json).
     int layerIndex(std::string_view name) const;
+    /// The name of layer `index`, or an empty name when there is none.
     const std::string& layerName(int index) const;
+    /// Every layer's name, by index.
     const std::vector<std::string>& layers() const { return layers_; }
 
     // ---- scenes ----
     /// Asks for a scene change; it happens at the start of the next frame. A scene that
     /// fails to load is refused with a log line and the current scene stays.
     void loadScene(std::string_view name);
+    /// As loadScene(name), for the scene at `buildIndex` of data/build.json.
     void loadScene(int buildIndex);
     /// As loadScene(name), handing `value` to the scene that loads: its components read it with
     /// handover() from their Awake on, until the next scene change. A scene loaded any other way
     /// finds null there.
     void loadScene(std::string_view name, const nlohmann::json& value);
+    /// What the current scene was handed (null when none).
     const nlohmann::json& handover() const;
     /// Loads now, replacing the current scene; returns the error text or empty on success.
     std::string loadSceneNow(std::string_view name);
@@ -129,8 +138,11 @@ public:
     /// may get it ready meanwhile, so that its first frame does not wait (the drawing system
     /// rasterises its sprites). Changes nothing in the current scene; headless, it does nothing.
     void prepareScene(std::string_view name);
+    /// The current scene's name ("" before the first).
     const std::string& sceneName() const { return sceneName_; }
+    /// The current scene's place in data/build.json, or -1 when it is not listed there.
     int sceneBuildIndex() const;
+    /// The scenes of data/build.json, by build index.
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
     /// Problems found in layers.json and build.json when the engine started (also logged).
     const std::vector<std::string>& configErrors() const { return configErrors_; }
@@ -138,22 +150,34 @@ public:
     // ---- frame ----
     /// Runs one frame of `dt` real seconds (clamped to maximumDeltaTime, then scaled).
     void step(float dt);
+    /// The game clock, the frame's duration and the time scale (pause and speed).
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    /// The shared random generator, seeded from EngineConfig::seed.
     Random& random() { return random_; }
+    /// Frames run so far.
     uint64_t frameCount() const { return time_.frameCount; }
 
     // ---- application ----
+    /// The platform the game plays as (phones choose their own scenes and controls).
     Platform platform() const { return config_.platform; }
+    /// The game's version string.
     static const char* version();
+    /// The data folder the engine reads.
     const std::string& dataPath() const { return config_.dataDir; }
+    /// The per-user folder (settings, progress, saved wave sets, caches).
     const std::string& persistentDataPath() const { return persistentDir_; }
+    /// Asks the application to end after this frame.
     void quit() { quitRequested_ = true; }
+    /// Whether a quit was asked for.
     bool quitRequested() const { return quitRequested_; }
     /// Withdraws a quit request (a test runner that keeps playing).
     void cancelQuit() { quitRequested_ = false; }
+    /// The data files, read through the seam (every platform's reader).
     Assets& assets() { return *assets_; }
+    /// The player's stored settings in the per-user folder.
     Settings& settings() { return *settings_; }
+    /// The screen's size in pixels (set through setScreen).
     Screen screen;
     /// Sets the screen size; on a change every live component hears OnScreenResized. The
     /// drawing and input systems call it when the window changes (resize, fullscreen, rotation).
@@ -166,15 +190,18 @@ public:
     Events& events() const { return *events_; }
 
     // ---- systems ----
+    /// The installed system of type T (drawing, input, physics, audio), or null.
     template <class T> T* system() const {
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    /// Installs a system; systems hear the frame in the order they were added.
     System& addSystem(std::unique_ptr<System> s) {
         systems_.push_back(std::move(s));
         return *systems_.back();
     }
+    /// Makes and installs a system of type T from `args`.
     template <class T, class... A> T& addSystem(A&&... args) {
         auto s = std::make_unique<T>(std::forward<A>(args)...);
         T& r = *s;

@@ -13,7 +13,9 @@
 
 #include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/detail/icon.h"
 #include "platform/detail/render_caches.h"
+#include "platform/icon.h"
 #include "platform/input.h"
 #include "platform/limits.h"
 #include "platform/loader.h"
@@ -223,6 +225,21 @@ Renderer::Impl::~Impl() {
     }
 }
 
+namespace {
+// The game's icon on the window (title bar, task list), rasterised from our art; a window
+// without it still plays, so a missing icon is only a warning.
+void setWindowIcon(SDL_Window* window, const Assets& assets) {
+    const auto svg = assets.readBytes(kIconSprite);
+    SDL_Surface* icon = svg ? detail::rasteriseIcon(svg->data(), svg->size(), 64) : nullptr;
+    if (!icon) {
+        Log::warning(std::string("The window has no icon: ") + kIconSprite + " cannot be read from the data folder");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+}  // namespace
+
 std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& options, std::string& error) {
     auto impl = std::make_unique<Impl>(engine, options);
     Impl& m = *impl;
@@ -253,6 +270,7 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
             error = std::string("cannot open a window (no display?): ") + SDL_GetError();
             return nullptr;
         }
+        setWindowIcon(m.window, engine.assets());
         m.isFullscreen = options.fullscreen;
         m.r = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!m.r) {

@@ -19,13 +19,18 @@ public:
     gw::SpritePath starOn;             // the look of a won star
     gw::ObjectRef lockIcon;            // shown while the level is locked
     bool unlocked = false;             // read from the progress at creation
-    int best = 0;                      // best stars, read from the progress at creation
+    int best = 0;                      // best stars at the chosen difficulty
+    gw::ObjectRef bestLabel;           // the best result at the chosen difficulty (optional)
+
+    /// Shows the progress at the difficulty chosen now (the menu's choice changed it).
+    void refresh();
 
     void CrossfadeDelayed();
     void ExitDelayed();
 
 private:
     void Start() override;
+    std::vector<gw::SpritePath> starOff;  // each star's own look, shown while it is not won
     void OnMouseUpAsButton() override;
 };
 

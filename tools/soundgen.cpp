@@ -348,6 +348,22 @@ Buffer runeCast() {
     return b;
 }
 
+Buffer fireRain() {
+    Noise rng;
+    Buffer b = silence(1.4);
+    // Falling fire: a whistle sliding down over a rushing hiss, then the thud and crackle of
+    // the impacts spreading over the ground.
+    addTone(b, 0.0, {Wave::Sine, 1800, 420, 0.55, 0.18, 0.05, 0.2, 0.8, 0.1});
+    addNoise(b, 0.0, {0.6, 0.45, 6000, 900, 300, 0.1, 0.2, 0.7, 0.1}, rng);
+    addTone(b, 0.52, {Wave::Sine, 120, 45, 0.35, 0.9, 0.002, 0.08, 0.4, 0.2});
+    addNoise(b, 0.52, {0.25, 0.8, 3000, 400, 0, 0.002, 0.05, 0.4, 0.15}, rng);
+    for (int i = 0; i < 9; ++i)
+        addNoise(b, 0.62 + 0.08 * i, {0.05, 0.35 - 0.03 * i, 5000, 2500, 1200, 0.001, 0.01, 0.3, 0.03}, rng);
+    lowpass(b, 7000);
+    normalize(b, 0.75);
+    return b;
+}
+
 Buffer knightStrike() {
     Noise rng;
     Buffer b = silence(0.32);
@@ -504,6 +520,7 @@ const std::vector<Sound>& sounds() {
         {"wave_horn", waveHorn, false},
         {"rune_cast", runeCast, false},
         {"knight_strike", knightStrike, false},
+        {"fire_rain", fireRain, false},
         {"victory", victory, false},
         {"defeat", defeat, false},
         {"button", button, false},

@@ -93,6 +93,8 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
            "speedList": [], "lifeList": [], "pathList": []}]})", "waves[0].delay"},
         {"lengths", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 1, "enemyList": ["enemy1", "enemy1"],
            "speedList": [1, 1], "lifeList": [3], "pathList": ["r1", "r1"]}]})", "waves[0].lifeList"},
+        {"fewer speeds", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 1, "enemyList": ["enemy1", "enemy1"],
+           "speedList": [1], "lifeList": [3, 3], "pathList": ["r1", "r1"]}]})", "waves[0].speedList: has 1 entries"},
         {"map", R"({"format": 1, "map": "Moon", "waves": []})", "unknown level \"Moon\""},
         {"json", "{\"format\": 1, \"waves\": [", "not valid JSON"},
         {"large", good + std::string(300 * 1024, ' '), "too large"},

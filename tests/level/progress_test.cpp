@@ -65,6 +65,15 @@ TEST_F(Progress, LevelsOpenOneAfterAnotherAndTheBestStarsStay) {
     EXPECT_FALSE(again.has("Progress.Level4.Unlocked"));
 }
 
+// A file from before the unlock flags (or edited by hand) that has level 1's stars opens level 2.
+TEST_F(Progress, StarsOfTheLevelBeforeOpenALevelWithoutItsFlag) {
+    gw::Settings s = store();
+    s.setInt("Progress.Level1.Stars", 2);
+    EXPECT_FALSE(s.has("Progress.Level2.Unlocked"));
+    EXPECT_TRUE(progress::unlocked(s, 2));
+    EXPECT_FALSE(progress::unlocked(s, 3));
+}
+
 TEST_F(Progress, ValuesThatAreNotStarsCountAsNone) {
     std::ofstream(dir / "settings.json") << R"({"Progress.Level1.Stars": "lots", "Progress.Level2.Stars": 9,
                                               "Progress.Level3.Stars": -2})";
@@ -82,6 +91,52 @@ TEST_F(Progress, ADamagedFileIsKeptAsideAndTheCampaignStartsOver) {
     EXPECT_TRUE(fs::exists(s.damagedCopy()));
     ASSERT_TRUE(progress::recordWin(s, 1, 2));
     EXPECT_EQ(progress::bestStars(store(), 1), 2);
+}
+
+// Each difficulty keeps its own stars and best result; Normal keeps the key older files have.
+TEST_F(Progress, StarsAndBestResultsArePerDifficulty) {
+    {
+        gw::Settings s = store();
+        ASSERT_TRUE(progress::recordWin(s, 1, 2, "normal", {14, 120.4f}));
+        ASSERT_TRUE(progress::recordWin(s, 1, 1, "veteran", {3, 150.0f}));
+        ASSERT_TRUE(progress::recordWin(s, 1, 3, "veteran", {9, 170.0f}));   // more lives: the new best
+        ASSERT_TRUE(progress::recordWin(s, 1, 3, "veteran", {9, 180.0f}));   // as many, slower: kept out
+        ASSERT_TRUE(progress::recordWin(s, 2, 1, "casual", {2, 99.0f}));
+    }
+    gw::Settings s = store();
+    EXPECT_EQ(s.getInt("Progress.Level1.Stars"), 2);  // Normal's stars where they always were
+    EXPECT_EQ(progress::bestStars(s, 1, "normal"), 2);
+    EXPECT_EQ(progress::bestStars(s, 1, "veteran"), 3);
+    EXPECT_EQ(progress::bestStars(s, 1, "casual"), 0);
+    EXPECT_EQ(progress::bestStars(s, 2), 0);  // a Casual win gives Normal nothing...
+    EXPECT_TRUE(progress::unlocked(s, 3));    // ...but opens the next level all the same
+    const progress::Result normal = progress::bestResult(s, 1, "normal");
+    EXPECT_EQ(normal.lives, 14);
+    EXPECT_EQ(normal.seconds, 120.0f);  // kept in whole seconds
+    const progress::Result veteran = progress::bestResult(s, 1, "veteran");
+    EXPECT_EQ(veteran.lives, 9);
+    EXPECT_EQ(veteran.seconds, 170.0f);
+    EXPECT_EQ(progress::bestResult(s, 2, "normal").lives, -1);  // never won there
+}
+
+TEST(BestResult, MoreLivesFirstThenTheQuickerWin) {
+    const progress::Result none{};
+    EXPECT_TRUE(progress::better({1, 500}, none));
+    EXPECT_FALSE(progress::better(none, {1, 500}));
+    EXPECT_TRUE(progress::better({5, 500}, {4, 10}));
+    EXPECT_TRUE(progress::better({5, 90}, {5, 100}));
+    EXPECT_FALSE(progress::better({5, 100}, {5, 100}));
+}
+
+TEST_F(Progress, EnemiesMetAreKeptOnceAndSurviveARestart) {
+    {
+        gw::Settings s = store();
+        EXPECT_FALSE(progress::met(s, "enemy2"));
+        ASSERT_TRUE(progress::markMet(s, "enemy2"));
+    }
+    gw::Settings s = store();
+    EXPECT_TRUE(progress::met(s, "enemy2"));
+    EXPECT_FALSE(progress::met(s, "enemy1"));
 }
 
 TEST(LevelScenes, ByNumberAndPlatform) {

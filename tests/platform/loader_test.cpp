@@ -177,6 +177,25 @@ TEST(Loader, ASceneChangesATemplateForEveryInstanceItPlacesOrCreates) {
     EXPECT_EQ(scene.instantiate("test/probe_thing", {})->getComponent<Probe>()->life, 3);
 }
 
+// Both a base scene and the scene extending it change one template: the extending scene's change
+// wins where both set a value, the base's stays where only it does.
+TEST(Loader, AScenesTemplateChangeWinsOverItsBases) {
+    TempData data;
+    data.write("scenes/base.json", R"({"templates": {"test/probe_thing": {
+        ".": {"Probe": {"life": 5}}, "Lifebar": {"scale": [3, 3, 1]}}},
+        "objects": [{"name": "Keeper"}]})");
+    data.write("scenes/phone.json", R"({"extends": "base", "templates": {"test/probe_thing": {
+        ".": {"Probe": {"life": 7}}}}})");
+    support::TestScene scene(data.dir());
+    ASSERT_EQ(scene.load("phone"), "");
+    gw::ObjectRef made = scene.instantiate("test/probe_thing", {});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getComponent<Probe>()->life, 7);
+    EXPECT_EQ(made->findChild("Lifebar")->transform.localScale(), (gw::Vec3{3, 3, 1}));
+    ASSERT_EQ(scene.load("base"), "");
+    EXPECT_EQ(scene.instantiate("test/probe_thing", {})->getComponent<Probe>()->life, 5);
+}
+
 TEST(Loader, BadExtensionsNameTheFileAndKey) {
     const struct {
         const char* name;

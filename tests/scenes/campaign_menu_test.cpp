@@ -98,4 +98,28 @@ TEST_F(CampaignMenu, CardsOpenTheirLevelsOrSayWhatOpensThem) {
     EXPECT_EQ(menu["scene"], "Example_Scene");
 }
 
+// The menu's difficulty buttons: a tap makes the levels play at that difficulty (kept for the
+// next run) and the cards show the stars and best result won at it.
+TEST_F(CampaignMenu, TheDifficultyChosenOnTheMenuShowsItsOwnStarsAndPlaysTheLevelsAtIt) {
+    fs::create_directories(pref);
+    std::ofstream(pref / "settings.json") << R"({"Progress.Level1.Stars": 1, "Progress.Level1.veteran.Stars": 3,
+        "Progress.Level1.veteran.BestLives": 9, "Progress.Level1.veteran.BestSeconds": 185})";
+    const json normal = run("MainMenu", 5);
+    EXPECT_EQ(starLooks(normal, "Level1"), "*..");
+    EXPECT_EQ((*componentOf(normal, "Difficulty/Normal", "Difficulty_Choice"))["chosen"], true);
+    EXPECT_EQ(support::textAt(normal, "Level1/best"), "Normal: not won yet");
+
+    const json* button = objectAt(normal, "Difficulty/Veteran");
+    ASSERT_TRUE(button);
+    const json veteran = run("MainMenu", 20, tap((*button)["position"][0], (*button)["position"][1]));
+    EXPECT_EQ(starLooks(veteran, "Level1"), "***");
+    EXPECT_EQ(support::textAt(veteran, "Level1/best"), "Veteran: best 9 lives, 3:05");
+    EXPECT_EQ((*componentOf(veteran, "Difficulty/Veteran", "Difficulty_Choice"))["chosen"], true);
+    EXPECT_EQ((*componentOf(veteran, "Difficulty/Normal", "Difficulty_Choice"))["chosen"], false);
+
+    // The next run plays at Veteran without being told: half the lives.
+    const json level = run("Example_Scene", 3);
+    EXPECT_EQ(support::textAt(level, "HUD/Life"), "10");
+}
+
 }  // namespace

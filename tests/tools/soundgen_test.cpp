@@ -87,7 +87,11 @@ TEST(Soundgen, WritesTheCommittedSoundsByteForByte) {
             EXPECT_LT(std::fabs(w.samples.back()), 0.03f);
         }
     }
-    EXPECT_EQ(files, 18);  // sixteen effects and two music loops
+    // Every sound committed is one the generator writes: none is left over from an older recipe.
+    int committed = 0;
+    for (const auto& f : fs::directory_iterator(fs::path(GW_TEST_DATA_DIR) / "audio"))
+        if (f.path().extension() == ".ogg") ++committed;
+    EXPECT_EQ(files, committed);
     fs::remove_all(dir);
 }
 

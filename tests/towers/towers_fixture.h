@@ -11,6 +11,9 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "tests/support/test_scene.h"
+#include "towers/knights/KT_Controller.h"
+#include "towers/ranged/AT_Controller.h"
+#include "towers/ranged/MT_Controller.h"
 
 namespace towers_test {
 
@@ -95,6 +98,34 @@ protected:
         return t;
     }
     support::TestScene scene;
+};
+
+/// The kind of tower a controller runs, as its build button and template name it.
+template <class Controller> struct Kind;
+template <> struct Kind<Quorlin::AT_Controller> {
+    static constexpr const char* name = "AT";
+};
+template <> struct Kind<Quorlin::MT_Controller> {
+    static constexpr const char* name = "MT";
+};
+template <> struct Kind<Quorlin::KT_Controller> {
+    static constexpr const char* name = "KT";
+};
+
+/// One tower of the controller's kind built at the origin of the fixture level (on `Base`, a
+/// fixture built on Field), started, with its controller at hand.
+template <class Controller, class Base = Field>
+class OneTower : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        t = this->tower(Kind<Controller>::name, {0, 0, 0});
+        this->scene.step();
+        controller = t->template getComponent<Controller>();
+    }
+    gw::ObjectRef t;
+    Controller* controller = nullptr;
 };
 
 }  // namespace towers_test

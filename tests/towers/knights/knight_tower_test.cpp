@@ -10,14 +10,8 @@ namespace {
 using Quorlin::KT_Controller;
 using Quorlin::PathFollower;
 
-class KnightTower : public knights_test::Knights {
+class KnightTower : public towers_test::OneTower<KT_Controller, knights_test::Knights> {
 protected:
-    void SetUp() override {
-        Knights::SetUp();
-        t = tower("KT", {0, 0, 0});
-        scene.step();
-        kt = t->getComponent<KT_Controller>();
-    }
     gw::ObjectRef k(const char* name) const { return t->findChild(name); }
     int bars() const {
         int n = 0;
@@ -31,8 +25,7 @@ protected:
         while (!k(name) && scene.engine().time().time() - start < limit) scene.step();
         return k(name) ? scene.engine().time().time() - start : -1.0f;
     }
-    gw::ObjectRef t;
-    KT_Controller* kt = nullptr;
+    KT_Controller*& kt = controller;
 };
 
 // Three 4-second waits bring out Knight1..3; a lost knight's slot is refilled after 11 s, under

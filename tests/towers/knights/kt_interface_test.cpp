@@ -16,21 +16,14 @@ using towers_test::tap;
 // Button places from the tower's feet (data/resources/Interface/KT0.json; the interface opens at "zone").
 const gw::Vec2 kClick{0, 0.75f}, kDamage{-1.0f, 1.55f}, kLife{1.0f, 1.55f}, kFlag{0, 2.1f}, kSell{0, -0.3f};
 
-class KnightInterface : public knights_test::Knights {
+class KnightInterface : public towers_test::OneTower<KT_Controller, knights_test::Knights> {
 protected:
-    void SetUp() override {
-        Knights::SetUp();
-        t = tower("KT", {0, 0, 0});
-        scene.step();
-        kt = t->getComponent<KT_Controller>();
-    }
     void open() { tap(scene, kClick); }
     void use(gw::Vec2 button) {
         open();
         tap(scene, button);
     }
-    gw::ObjectRef t;
-    KT_Controller* kt = nullptr;
+    KT_Controller*& kt = controller;
 };
 
 // Affordability is judged when the interface opens: 69 greys "Life" out, 70 buys it.

@@ -13,22 +13,15 @@ namespace {
 using Quorlin::AT_Controller;
 using Quorlin::Parabolic_shot_Controller;
 
-class ArcherTower : public towers_test::Field {
+class ArcherTower : public towers_test::OneTower<AT_Controller> {
 protected:
-    void SetUp() override {
-        Field::SetUp();
-        t = tower("AT", {0, 0, 0});
-        scene.step();
-        archer = t->getComponent<AT_Controller>();
-    }
     std::vector<gw::ObjectRef> arrows() {
         std::vector<gw::ObjectRef> out;
         for (const gw::ObjectRef& o : scene.engine().allObjects())
             if (o->name() == "Arrow") out.push_back(o);
         return out;
     }
-    gw::ObjectRef t;
-    AT_Controller* archer = nullptr;
+    AT_Controller*& archer = controller;
 };
 
 // Reachable at speed v exactly when v^4 >= g (g dx^2 + 2 dy v^2): the search returns the

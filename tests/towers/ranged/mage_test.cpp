@@ -15,17 +15,10 @@ namespace {
 using Quorlin::MT_Bullet;
 using Quorlin::MT_Controller;
 
-class MageTower : public towers_test::Field {
+class MageTower : public towers_test::OneTower<MT_Controller> {
 protected:
-    void SetUp() override {
-        Field::SetUp();
-        t = tower("MT", {0, 0, 0});
-        scene.step();
-        mage = t->getComponent<MT_Controller>();
-    }
     float facing() { return t->findChild("Mage")->transform.localScale().x; }  // < 0: turned right
-    gw::ObjectRef t;
-    MT_Controller* mage = nullptr;
+    MT_Controller*& mage = controller;
 };
 
 TEST_F(MageTower, TurnsToTheEnemyThatEnteredLastAndCountsItsOwnXAsRight) {
