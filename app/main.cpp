@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/json.h"
+#include "platform/data_check.h"
 #include "platform/loader.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -245,9 +246,6 @@ int main(int argc, char** argv) {
         Quorlin::difficulty::choose(engine->settings(), o.difficulty);
     }
 
-    // Only a window run opens an audio device; other runs count the sounds they would play.
-    engine->addSystem<gw::Audio>(*engine, !o.headless && !o.offscreen);
-
     if (!o.input.empty()) {
         std::ifstream in(o.input, std::ios::binary);
         if (!in) {
@@ -266,6 +264,7 @@ int main(int argc, char** argv) {
     }
 
     gw::Renderer* renderer = nullptr;
+    std::unique_ptr<gw::Renderer> drawing;
     if (!o.headless) {
         gw::RenderOptions ro;
         ro.mode = o.offscreen ? gw::RenderOptions::Mode::Offscreen : gw::RenderOptions::Mode::Window;
@@ -281,7 +280,13 @@ int main(int argc, char** argv) {
             return kExitNoDisplay;
         }
         renderer = r.get();
-        engine->addSystem(std::move(r));
+        drawing = std::move(r);
+    }
+    // Only a window run opens an audio device, once the display is known to be there; other
+    // runs count the sounds they would play. Added before the drawing, as the frame needs.
+    engine->addSystem<gw::Audio>(*engine, !o.headless && !o.offscreen);
+    if (drawing) {
+        engine->addSystem(std::move(drawing));
         if (!o.offscreen) input.setPollEvents(true);
     }
 

@@ -6,6 +6,7 @@
 #include "core/names.h"
 #include "core/waves.h"
 #include "platform/assets.h"
+#include "platform/data_check.h"
 #include "platform/loader.h"
 #include "platform/object.h"
 

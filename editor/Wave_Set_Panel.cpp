@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/text_checks.h"
 #include "platform/reflect.h"
 #include "editor/WavesEditorController.h"
 
@@ -17,8 +18,14 @@ namespace Quorlin {
 
 void Wave_Set_Panel::Start() { showMap(); }
 
+namespace {
+// About two lines of the panel's message at its size: a longer message is cut, not dropped.
+constexpr size_t kShownMessageBytes = 200;
+}  // namespace
+
 void Wave_Set_Panel::say(const std::string& text, bool error) {
-    if (message) message->text = text;
+    // The log keeps the whole line; the panel shows what fits on it, and never nothing.
+    if (message) message->text = gw::cutToFit(text, kShownMessageBytes);
     if (error) gw::Log::error("wave editor: " + text);
 }
 
@@ -59,15 +66,18 @@ wave_set::Checks Wave_Set_Panel::checks() const {
     gw::Assets& assets = engine().assets();
     c.kindExists = [&assets](const std::string& kind) {
         return !kind.empty() && kind.find('/') == std::string::npos && kind.find("..") == std::string::npos &&
-               assets.exists("resources/Enemies/" + kind + ".json");
+               !gw::hasControlCharacter(kind) && assets.exists("resources/Enemies/" + kind + ".json");
     };
     // Each map's roads are read once from its scene data, not once per enemy of a set.
     auto roads = std::make_shared<std::map<std::string, std::vector<std::string>>>();
-    for (const std::string& m : maps) {
-        const std::optional<std::string> text = assets.readText("scenes/" + m + ".json");
+    const wave_set::SceneReader readScene = [&assets](const std::string& name) -> std::optional<gw::Json> {
+        const std::optional<std::string> text = assets.readText("scenes/" + name + ".json");
         std::string err;
-        const std::optional<gw::Json> scene = text ? gw::parseJson(*text, err) : std::nullopt;
-        (*roads)[m] = scene ? wave_set::roadsOfScene(*scene) : std::vector<std::string>();
+        return text ? gw::parseJson(*text, err) : std::nullopt;
+    };
+    for (const std::string& m : maps) {
+        const std::optional<gw::Json> scene = readScene(m);
+        (*roads)[m] = scene ? wave_set::roadsOfScene(*scene, readScene) : std::vector<std::string>();
     }
     c.roadExists = [roads](const std::string& map, const std::string& road) {
         const auto it = roads->find(map);
@@ -105,14 +115,15 @@ void Wave_Set_Panel::Load() {
     const std::string name = setName ? setName->text : std::string();
     if (const std::string bad = wave_set::checkName(name); !bad.empty()) return say(bad, true);
     const std::string file = wave_set::fileOf(engine().persistentDataPath(), name);
-    const gw::FileRead read = gw::readFile(file);
+    const gw::FileRead read = gw::readFile(file, gw::limits::kMaxWaveSetFileBytes);
     if (read.status == gw::FileRead::Status::Missing) return say("There is no wave set \"" + name + "\".", true);
-    if (read.status != gw::FileRead::Status::Ok) return say("Could not read \"" + name + "\": " + read.error, true);
     const std::string source = "\"" + name + "\" (" + file + ")";
-    if (read.bytes.size() > wave_set::kMaxFileBytes)
-        return say("wave set " + source + " is too large (" + std::to_string(read.bytes.size()) + " bytes, at most " +
-                       std::to_string(wave_set::kMaxFileBytes) + "); nothing was loaded",
+    if (read.status == gw::FileRead::Status::TooLarge)
+        return say("wave set " + source + " is too large (at most " + std::to_string(wave_set::kMaxFileBytes) +
+                       " bytes); nothing was loaded",
                    true);
+    if (read.status != gw::FileRead::Status::Ok)
+        return say("Could not read \"" + name + "\": " + read.error + "; nothing was loaded", true);
     std::string err;
     const std::optional<gw::Json> j = gw::parseJson(read.bytes, err);
     if (!j) return say("wave set " + source + ": not valid JSON (" + err + "); nothing was loaded", true);

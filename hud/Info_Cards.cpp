@@ -8,6 +8,7 @@
 #include "core/names.h"
 #include "level/Master_Instance.h"
 #include "platform/assets.h"
+#include "platform/data_check.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -30,9 +31,13 @@ std::string num(float v) {
 const nlohmann::json* texts(gw::Engine& e) {
     std::string err;
     const nlohmann::json* j = e.assets().json(kTexts, err);
+    if (j && !j->is_object()) {
+        j = nullptr;
+        err = std::string(kTexts) + ": expected a JSON object of sections";
+    }
     if (!j) {
         static bool reported = false;
-        if (!reported) gw::Log::error(std::string(kTexts) + ": " + err + "; cards show the object names");
+        if (!reported) gw::Log::error(err + "; cards show the object names");
         reported = true;
     }
     return j;
@@ -44,6 +49,15 @@ std::string textAt(const nlohmann::json* j, const char* section, const std::stri
     if (field) return v.contains(field) && v[field].is_string() ? v[field].get<std::string>() : std::string();
     return v.is_string() ? v.get<std::string>() : std::string();
 }
+
+// --check-data reads the cards' texts as the cards do.
+void checkCardTexts(gw::Engine& engine, std::vector<std::string>& errors) {
+    std::string err;
+    const nlohmann::json* j = engine.assets().json(kTexts, err);
+    if (!j) errors.push_back(err);  // names the file
+    else if (!j->is_object()) errors.push_back(std::string(kTexts) + ": expected a JSON object of sections");
+}
+const bool kCardTextsCheckAdded = (gw::addDataFolderCheck(checkCardTexts), true);
 
 void setTexts(const gw::ObjectRef& holder, const std::string& title, const std::string& body) {
     if (!holder) return;

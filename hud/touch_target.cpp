@@ -6,6 +6,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/data_check.h"
 #include "platform/loader.h"
 #include "platform/physics.h"
 

@@ -5,6 +5,7 @@
 #include "core/label_int.h"
 #include "core/names.h"
 #include "level/Master_Instance.h"
+#include "platform/data_check.h"
 #include "platform/loader.h"
 #include "platform/ui.h"
 

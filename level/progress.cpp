@@ -58,12 +58,15 @@ Result bestResult(const gw::Settings& settings, int level, std::string_view diff
 bool recordWin(gw::Settings& settings, int level, int stars, std::string_view difficulty, Result result) {
     if (level < 1 || level > kLevels) return false;
     stars = std::clamp(stars, 1, 3);
-    if (stars > bestStars(settings, level, difficulty)) settings.setInt(starsKey(level, difficulty), stars);
+    // Stars and unlocks merge as the highest: another game on the same per-user folder may have
+    // won meanwhile, and a save never takes stars away nor locks a level again.
+    if (stars > bestStars(settings, level, difficulty))
+        settings.setInt(starsKey(level, difficulty), stars, gw::Settings::Merge::Highest);
     if (better(result, bestResult(settings, level, difficulty))) {
         settings.setInt(levelKey(level, difficulty, "BestLives"), result.lives);
         settings.setInt(levelKey(level, difficulty, "BestSeconds"), int(std::lround(std::fmax(0.0f, result.seconds))));
     }
-    if (level < kLevels) settings.setBool(unlockedKey(level + 1), true);
+    if (level < kLevels) settings.setBool(unlockedKey(level + 1), true, gw::Settings::Merge::Highest);
     return settings.save();
 }
 
@@ -71,7 +74,7 @@ bool met(const gw::Settings& settings, std::string_view type) { return settings.
 
 bool markMet(gw::Settings& settings, std::string_view type) {
     if (type.empty() || met(settings, type)) return true;
-    settings.setBool(metKey(type), true);
+    settings.setBool(metKey(type), true, gw::Settings::Merge::Highest);
     return settings.save();
 }
 

@@ -1,6 +1,8 @@
 // Data files through SDL_RWops: plain files on desktop, the app package on a phone.
 #include "platform/assets.h"
 
+#include "platform/text_checks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,8 +27,12 @@ std::string Assets::fullPath(std::string_view relPath) const {
 }
 
 namespace {
+// A path named in data: inside the data folder, and no control characters (a NUL would cut the
+// path short where the system reads it, so "enemy1.json\0" would name enemy1.json).
 bool safeRelative(std::string_view p) {
-    return !p.empty() && p.front() != '/' && p.find("..") == std::string_view::npos && p.find('\\') == std::string_view::npos;
+    if (p.empty() || p.front() == '/' || p.find("..") != std::string_view::npos || p.find('\\') != std::string_view::npos)
+        return false;
+    return !hasControlCharacter(p);
 }
 }  // namespace
 

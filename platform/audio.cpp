@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -20,6 +24,27 @@ namespace gw {
 namespace {
 constexpr const char* kTable = "audio/sounds.json";
 constexpr int kChannels = 16;  // effects heard at once; more are counted, not heard
+
+#if defined(__linux__) && !defined(__ANDROID__)
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// ALSA prints lines of its own to stderr for each device it fails to open ("cannot find card
+// '0'", ...) before SDL hears of the failure; the game says it once, itself. The library is
+// looked up, not linked: SDL loads it the same way, and finds the handler set.
+void quietAlsa() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static const bool done = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!lib) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsa);
+        return true;  // kept open for the life of the game
+    }();
+    (void)done;
+#endif
+}
 
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 int mixVolume(float v) { return int(std::lround(double(clamp01(v)) * MIX_MAX_VOLUME)); }
@@ -50,11 +75,12 @@ struct Audio::Impl {
             Log::error(std::string(kTable) + ": " + (err.empty() ? "expected an object" : err));
             return;
         }
-        readSection(*j, "effects", effects);
-        readSection(*j, "music", tracks);
+        readSection(assets, *j, "effects", effects);
+        readSection(assets, *j, "music", tracks);
     }
 
-    static void readSection(const Json& j, const char* section, std::map<std::string, Entry, std::less<>>& out) {
+    static void readSection(Assets& assets, const Json& j, const char* section,
+                            std::map<std::string, Entry, std::less<>>& out) {
         if (!j.contains(section)) return;
         const Json& s = j[section];
         if (!s.is_object()) {
@@ -76,6 +102,11 @@ struct Audio::Impl {
                     continue;
                 }
                 entry.volume = e["volume"].get<float>();
+            }
+            // Said at start (and by --check-data), not at the first play in the middle of a level.
+            if (!assets.exists(entry.file)) {
+                Log::error(where + ": no sound file '" + entry.file + "' (data/" + entry.file + "); it stays silent");
+                entry.failed = true;
             }
             out.emplace(it.key(), std::move(entry));
         }
@@ -102,6 +133,7 @@ Audio::Audio(Engine& engine, bool openDevice) : engine_(engine), impl_(std::make
     effectsVolume_ = clamp01(s.getFloat(kEffectsVolumeKey, effectsVolume_));
     muted_ = s.getBool(kMutedKey, false);
     if (!openDevice) return;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("no audio device (") + SDL_GetError() + "); playing silently");
         return;

@@ -9,7 +9,8 @@
 // - Every play() of a known effect is counted, whether a device is open, the sound is muted or
 //   not; the dump writes the counts as its "sounds" object. An unknown name is logged once.
 // - A device is opened only when asked (a window run). Headless and off-screen runs never touch
-//   one; a machine without one plays silently after one log line.
+//   one; a machine without one plays silently after one log line (the sound library's own
+//   complaints are silenced), and a window run checks the display before it opens one.
 // - Music, effects volume and mute are the player's: read from the per-user settings at start,
 //   applied at once when changed, stored by saveSettings().
 #include <map>

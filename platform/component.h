@@ -170,18 +170,28 @@ public:
     }
     explicit operator bool() const { return get() != nullptr; }
     /// On an empty or stale handle this reaches a fresh, detached default instance of T (never
-    /// null, never shared state); a stale one is reported (see detail::StalePolicy).
+    /// null, never shared with the stand-ins of the last detail::kStandIns - 1 such calls); a
+    /// stale one is reported (see detail::StalePolicy).
     T* operator->() const {
         if (T* t = get()) return t;
         if (gen_ != 0) detail::reportStale(detail::refTypeName(typeid(T)), "'->'");
         if constexpr (std::is_abstract_v<T>) {
             return nullptr;
         } else {
-            alignas(T) static unsigned char storage[sizeof(T)];
-            static T* inert = nullptr;
-            if (inert) inert->~T();
-            inert = new (storage) T();
-            return inert;
+            // A ring of stand-ins per type, rebuilt in turn: each call gets a fresh one, a
+            // reference taken through one handle is not touched by the next kStandIns - 1 calls,
+            // and their number stays bounded however many stale calls are made.
+            struct Ring {
+                alignas(T) unsigned char storage[detail::kStandIns][sizeof(T)];
+                T* built[detail::kStandIns] = {};
+                int next = 0;
+            };
+            static Ring ring;
+            const int i = ring.next;
+            ring.next = (i + 1) % detail::kStandIns;
+            if (ring.built[i]) ring.built[i]->~T();
+            ring.built[i] = new (ring.storage[i]) T();
+            return ring.built[i];
         }
     }
     T& operator*() const { return *operator->(); }

@@ -61,6 +61,9 @@ Engine::Engine(EngineConfig config)
     if (persistentDir_.back() != '/') persistentDir_ += '/';
     if (std::string err; !createDirectories(persistentDir_, &err))
         Log::error("per-user folder: " + err + "; settings and progress cannot be saved");
+    // What a kill in the middle of a write left behind (never another running game's).
+    if (const int n = removeLeftoverTemporaries(persistentDir_); n > 0)
+        Log::info("per-user folder: removed " + std::to_string(n) + " temporary file(s) left by an interrupted write");
     settings_ = std::make_unique<Settings>(persistentDir_ + "settings.json");
     loadLayers();
 }

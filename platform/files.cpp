@@ -1,12 +1,21 @@
 // Durable whole-file writes on POSIX file systems (desktop Linux and Android).
 #include "platform/files.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
 
 #include "platform/app.h"
 
@@ -55,35 +64,86 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Opens and locks the temporary file `tmp` for one writer. Two writers of the same file at once
-// (two copies of the game sharing one cache folder, two worker threads) take turns: a writer that
-// got the lock on a file that the one before it has meanwhile renamed into place opens the new
-// temporary file instead, so it never truncates the published file. -1 on failure, with `error`.
-int lockTemporary(const std::string& tmp, std::string* error) {
-    for (;;) {
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            setError(error, reason("cannot create", tmp, errno));
-            return -1;
-        }
-        int r = 0;
-        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (r != 0) {
-            const int e = errno;
-            ::close(fd);
-            setError(error, reason("cannot lock", tmp, e));
-            return -1;
-        }
-        struct stat locked {}, named {};
-        if (::fstat(fd, &locked) == 0 && ::stat(tmp.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-            locked.st_ino == named.st_ino)
-            return fd;
-        ::close(fd);
+constexpr std::string_view kTmpMark = ".tmp-";
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// 64 bits from the kernel's generator; the clock and a counter should it be unavailable (the
+// name need not be secret: O_EXCL refuses anything already there, a planted link included).
+uint64_t randomBits() {
+    uint64_t v = 0;
+    if (::getrandom(&v, sizeof v, GRND_NONBLOCK) == ssize_t(sizeof v)) return v;
+    static std::atomic<uint64_t> counter{0};
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_nsec) * 0x9E3779B97F4A7C15ull ^ uint64_t(ts.tv_sec) ^ (++counter << 48);
+}
+
+// Creates a new temporary file beside `path`: never an existing file, never through a link.
+// -1 on failure, with `error`.
+int createTemporary(const std::string& path, std::string& tmp, std::string* error) {
+    for (int attempt = 0;; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, "%.*s%ld-%016llx", int(kTmpMark.size()), kTmpMark.data(),
+                      long(::getpid()), static_cast<unsigned long long>(randomBits()));
+        tmp = path + suffix;
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno == EEXIST && attempt < 16) continue;
+        setError(error, reason("cannot create", tmp, errno));
+        return -1;
     }
 }
 
 }  // namespace
+
+bool isTemporaryName(std::string_view name) {
+    // "<name>.tmp-<pid>-<16 hex digits>"
+    const size_t mark = name.rfind(kTmpMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view rest = name.substr(mark + kTmpMark.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || rest.size() - dash - 1 != 16) return false;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (i == dash) continue;
+        if (i < dash ? !std::isdigit(static_cast<unsigned char>(c)) : !std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+int removeLeftoverTemporaries(const std::string& dir) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    // Links to folders are not followed: nothing outside `dir` is looked at, let alone removed.
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it.depth() > 8) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code e2;
+        if (it->is_directory(e2) && !it->is_symlink(e2)) continue;
+        const std::string name = it->path().filename().string();
+        bool leftover = false;
+        if (isTemporaryName(name)) {
+            // A writer still running (another copy of the game on this folder) keeps its file.
+            const std::string_view rest = std::string_view(name).substr(name.rfind(kTmpMark) + kTmpMark.size());
+            const long pid = std::strtol(std::string(rest.substr(0, rest.find('-'))).c_str(), nullptr, 10);
+            leftover = pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        } else {
+            leftover = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+        }
+        // unlink removes a link itself, never what it points at.
+        if (leftover && ::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 bool createDirectories(const std::string& dir, std::string* error) {
     if (dir.empty()) {
@@ -110,22 +170,23 @@ bool createDirectories(const std::string& dir, std::string* error) {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    if (path.empty() || path.back() == '/') {
+    if (path.empty() || path.back() == '/' || baseName(path).empty()) {
         setError(error, "cannot write '" + path + "': not a file name");
         return false;
     }
-    // A rename would replace a device or a pipe rather than write into it.
-    if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A rename would replace a folder, a device or a pipe rather than write into it. A link is
+    // replaced by the rename, and what it points at is left alone.
+    if (struct stat st {}; ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         setError(error, "cannot write '" + path + "': not a regular file");
         return false;
     }
     const std::string dir = parentOf(path);
     if (!createDirectories(dir, error)) return false;
 
-    const std::string tmp = path + ".tmp";
-    const int fd = lockTemporary(tmp, error);
+    std::string tmp;
+    const int fd = createTemporary(path, tmp, error);
     if (fd < 0) return false;
-    bool ok = ::ftruncate(fd, 0) == 0 && writeAll(fd, bytes);
+    bool ok = writeAll(fd, bytes);
     int err = ok ? 0 : errno;
     // The data must be on disk before the rename makes it the file, or a power cut could leave
     // a renamed but empty file.
@@ -133,50 +194,75 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         ok = false;
         err = errno;
     }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
     if (!ok) {
         setError(error, reason("cannot write", tmp, err));
         ::unlink(tmp.c_str());
-        ::close(fd);
         return false;
     }
-    // Renamed while still locked, so that a writer waiting for the lock finds the name gone.
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         setError(error, reason("cannot replace", path, errno));
         ::unlink(tmp.c_str());
-        ::close(fd);
         return false;
     }
-    ::close(fd);  // the bytes are synced: nothing is left for close to report
-    if (const int e = syncFolder(dir); e != 0) {
-        setError(error, reason("wrote '" + path + "' but cannot sync its folder", dir, e));
-        return false;
-    }
+    if (const int e = syncFolder(dir); e != 0)
+        setError(error, reason("wrote '" + path + "' but cannot sync its folder (a power cut may bring back the old file)",
+                               dir, e));
     app::afterDurableWrite();
     return true;
 }
 
-FileRead readFile(const std::string& path) {
+FileRead readFile(const std::string& path, uint64_t maxBytes) {
     FileRead r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](FileRead::Status status, std::string why) {
+        r.status = status;
+        r.bytes.clear();
+        r.error = std::move(why);
+        return r;
+    };
+    // Looked at first, so that a pipe is never opened (opening one waits for a writer) and a
+    // device or a huge file is never read.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return r;
+        return fail(FileRead::Status::Unreadable, reason("cannot open", path, errno));
+    }
+    if (!S_ISREG(st.st_mode))
+        return fail(FileRead::Status::NotAFile, "cannot read '" + path + "': not a regular file");
+    const std::string tooLarge = "cannot read '" + path + "': too large (more than " + std::to_string(maxBytes) + " bytes)";
+    if (uint64_t(st.st_size) > maxBytes) return fail(FileRead::Status::TooLarge, tooLarge);
+    // O_NONBLOCK: should a pipe have been put there since the look, opening it does not wait.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return r;
-        r.status = FileRead::Status::Unreadable;
-        r.error = reason("cannot open", path, errno);
-        return r;
+        return fail(FileRead::Status::Unreadable, reason("cannot open", path, errno));
     }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return fail(FileRead::Status::NotAFile, "cannot read '" + path + "': not a regular file");
+    }
+    r.bytes.reserve(size_t(opened.st_size));
     char buf[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        // One byte past the bound is asked for, to see a file that grew since the look.
+        const uint64_t room = maxBytes + 1 - r.bytes.size();
+        const ssize_t n = ::read(fd, buf, size_t(std::min<uint64_t>(sizeof buf, room)));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            r.status = FileRead::Status::Unreadable;
-            r.error = reason("cannot read", path, errno);
-            r.bytes.clear();
+            const int e = errno;
             ::close(fd);
-            return r;
+            return fail(FileRead::Status::Unreadable, reason("cannot read", path, e));
         }
         r.bytes.append(buf, size_t(n));
+        if (r.bytes.size() > maxBytes) {
+            ::close(fd);
+            return fail(FileRead::Status::TooLarge, tooLarge);
+        }
     }
     ::close(fd);
     r.status = FileRead::Status::Ok;

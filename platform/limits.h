@@ -32,4 +32,18 @@ inline constexpr float kMaxFps = 1000.0f;
 /// 4096 pixels a side (the renderer's raster limit), so no size on screen costs more memory.
 inline constexpr int kMaxDrawnSide = 8192;
 
+/// Largest side in pixels of a rasterised sprite (the renderer's raster limit).
+inline constexpr int kMaxRasterSide = 4096;
+
+// Per-user files are read with these bounds, checked before reading: a bigger file (or a pipe,
+// a device) is refused with a message and never read into memory.
+/// settings.json and the copies of a damaged one.
+inline constexpr unsigned long long kMaxSettingsFileBytes = 1ull << 20;
+/// A saved wave set of the wave editor.
+inline constexpr unsigned long long kMaxWaveSetFileBytes = 256ull << 10;
+/// One entry of the sprite cache: a header and at most a whole raster of 4-byte pixels, packed
+/// (packing can grow incompressible pixels by a little: a sixteenth more is room enough).
+inline constexpr unsigned long long kMaxSpriteEntryBytes =
+    (unsigned long long)(kMaxRasterSide) * kMaxRasterSide * 4 / 16 * 17 + 4096;
+
 }  // namespace gw::limits

@@ -14,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/sprite.h"
+#include "platform/text_checks.h"
 
 namespace gw {
 
@@ -130,9 +131,13 @@ bool Builder::readTransformKey(GameObject& go, const std::string& key, const Jso
     std::string e;
     if (key == "name") {
         if (!v.is_string()) return error(where, "name: expected a text"), true;
+        if (hasControlCharacter(v.get_ref<const std::string&>()))
+            return error(where, "name: holds a control character"), true;
         go.setName(v.get<std::string>());
     } else if (key == "tag") {
         if (!v.is_string()) return error(where, "tag: expected a text"), true;
+        if (hasControlCharacter(v.get_ref<const std::string&>()))
+            return error(where, "tag: holds a control character"), true;
         go.setTag(v.get<std::string>());
     } else if (key == "layer") {
         if (v.is_string()) {
@@ -306,7 +311,8 @@ GameObject* Builder::buildObject(const Json& j, const std::string& parentPath) {
     if (j.contains("template")) return buildInstance(j, parentPath);
     std::string name = "GameObject";
     if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
-    const std::string where = joinPath(parentPath, name);
+    // A name with a control character is refused (readTransformKey); messages show it escaped.
+    const std::string where = joinPath(parentPath, hasControlCharacter(name) ? quoteShort(name) : name);
     GameObject* go = detail::EngineBuilding::newUnbornObject(engine_, name);
     readKeys(*go, j, where, false);
     return go;
@@ -373,11 +379,6 @@ bool Builder::resolve(const std::vector<GameObject*>& roots, bool templateScope)
     }
     pending_.clear();
     return !failed_;
-}
-
-std::vector<DataCheck>& dataChecks() {
-    static std::vector<DataCheck> v;
-    return v;
 }
 
 GameObject* buildTemplateTree(Engine& e, std::string_view path, const std::string& prefix,
@@ -520,59 +521,6 @@ bool Loader::buildScene(std::string_view sceneName, std::vector<GameObject*>& ro
     }
     if (templatesOut) *templatesOut = std::move(templates);
     return true;
-}
-
-void addDataCheck(DataCheck check) { dataChecks().push_back(std::move(check)); }
-
-namespace {
-std::vector<DataFolderCheck>& folderChecks() {
-    static std::vector<DataFolderCheck> v;
-    return v;
-}
-
-// Runs a reader the game uses and takes the errors it logs as findings.
-template <class F> void errorsLoggedBy(F&& read, std::vector<std::string>& errors) {
-    const size_t before = Log::lines().size();
-    read();
-    const auto& lines = Log::lines();
-    for (size_t i = std::min(before, lines.size()); i < lines.size(); ++i)
-        if (lines[i].level == LogLevel::Error) errors.push_back(lines[i].text);
-}
-}  // namespace
-
-void addDataFolderCheck(DataFolderCheck check) { folderChecks().push_back(std::move(check)); }
-
-std::vector<std::string> checkAllData(Engine& engine) {
-    std::vector<std::string> errors = engine.configErrors();  // layers.json, build.json
-    errorsLoggedBy([&] { Physics2D probe(engine); }, errors);
-    errorsLoggedBy([&] { Input probe; probe.loadButtons(engine); }, errors);
-    errorsLoggedBy([&] { Audio probe(engine, false); }, errors);  // audio/sounds.json
-    for (std::string& e : checkSpriteInfo(engine.assets())) errors.push_back(std::move(e));
-    Loader loader(engine);
-    for (const std::string& f : engine.assets().list("scenes", ".json")) {
-        if (f.rfind("scenes/test/", 0) == 0) continue;  // fixtures, some broken on purpose
-        const std::string name = f.substr(7, f.size() - 7 - 5);
-        std::vector<GameObject*> roots;
-        if (loader.buildScene(name, roots, errors)) {
-            for (auto& check : dataChecks()) check(f, roots, errors);
-            for (GameObject* r : roots) engine.discard(r);
-        }
-    }
-    for (const std::string& f : engine.assets().list("resources", ".json")) {
-        if (f.rfind("resources/test/", 0) == 0) continue;
-        const std::string path = f.substr(10, f.size() - 10 - 5);
-        if (GameObject* g = loader.buildTemplate(path, errors)) engine.discard(g);
-    }
-    for (const std::string& f : engine.assets().list("animations", ".json")) {
-        if (f.rfind("animations/test/", 0) == 0) continue;
-        const std::string name = f.substr(11, f.size() - 11 - 5);
-        if (std::string e = checkAnimatorController(engine.assets(), name); !e.empty()) errors.push_back(e);
-    }
-    for (const std::string& s : engine.buildScenes())
-        if (!engine.assets().exists("scenes/" + s + ".json"))
-            errors.push_back("build.json: no scene '" + s + "' (data/scenes/" + s + ".json)");
-    for (auto& check : folderChecks()) check(engine, errors);
-    return errors;
 }
 
 }  // namespace gw

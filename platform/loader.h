@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data_check.h"  // the checks behind --check-data, once declared here
 #include "platform/engine.h"
 
 namespace gw {
@@ -39,22 +40,5 @@ public:
 private:
     Engine& engine_;
 };
-
-/// A project-specific check run by --check-data on every scene's unborn objects
-/// (a label that must hold a number, say). It appends its findings to `errors`.
-using DataCheck = std::function<void(const std::string& file, const std::vector<GameObject*>& roots,
-                                     std::vector<std::string>& errors)>;
-void addDataCheck(DataCheck check);
-
-/// A project-specific check of the whole data folder, run once by --check-data (templates that
-/// the code names, say).
-using DataFolderCheck = std::function<void(Engine& engine, std::vector<std::string>& errors)>;
-void addDataFolderCheck(DataFolderCheck check);
-
-/// Checks every data file the game reads: builds every scene and template (test fixtures
-/// excepted), compiles every animator controller, reads layers.json, build.json, physics.json,
-/// input.json and sprites/sprites.json as the game does, and runs the data checks. Returns every
-/// error found, each naming its file once.
-std::vector<std::string> checkAllData(Engine& engine);
 
 }  // namespace gw

@@ -1,6 +1,8 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_set>
 
 namespace gw {
 
@@ -63,20 +65,34 @@ LogLevel& echoLevel() {
     static LogLevel l = LogLevel::Info;
     return l;
 }
+
+std::unordered_set<std::string>& said() {
+    static std::unordered_set<std::string> s;
+    return s;
+}
+
 }  // namespace
 
 void write(LogLevel level, std::string_view text) {
     // Bounded so that a message logged every frame cannot grow memory without end.
     constexpr size_t kMaxKept = 20000;
+    std::string line = escapeInvalidUtf8(text);
+    // A line said before (the same fault met again at every click or frame) is said once.
+    auto& seen = said();
+    if (seen.size() >= kMaxKept) seen.clear();
+    if (!seen.insert(std::string(1, char('0' + int(level))) + line).second) return;
     auto& s = store();
     if (s.size() >= kMaxKept) s.erase(s.begin(), s.begin() + kMaxKept / 2);
-    s.push_back({level, escapeInvalidUtf8(text)});
+    s.push_back({level, std::move(line)});
     const std::string& kept = s.back().text;
     if (echoOn() && level >= echoLevel()) std::fprintf(stderr, "[%s] %s\n", levelName(level), kept.c_str());
 }
 
 const std::vector<LogLine>& lines() { return store(); }
-void clear() { store().clear(); }
+void clear() {
+    store().clear();
+    said().clear();
+}
 bool contains(std::string_view fragment) {
     for (const auto& l : store())
         if (l.text.find(fragment) != std::string::npos) return true;

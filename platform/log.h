@@ -19,6 +19,8 @@ std::string escapeInvalidUtf8(std::string_view text);
 
 namespace Log {
 /// Writes one line (invalid UTF-8 escaped). Lines at or above the echo level also go to stderr.
+/// A line identical to one written since the last clear() is dropped: a fault met at every
+/// frame or click is said once.
 void write(LogLevel level, std::string_view text);
 inline void debug(std::string_view t) { write(LogLevel::Debug, t); }
 inline void info(std::string_view t) { write(LogLevel::Info, t); }

@@ -63,15 +63,16 @@ void reportStale(const char* type, const char* what) {
 }
 
 GameObject& inertObject() {
-    // Components added to a stand-in outlive it: the caller may still hold a reference.
-    static std::vector<std::unique_ptr<Component>> parked;
-    alignas(GameObject) static unsigned char storage[sizeof(GameObject)];
-    static GameObject* g = nullptr;
-    if (g) {
-        for (auto& c : g->components_) parked.push_back(std::move(c));
-        g->~GameObject();
-    }
-    g = new (storage) GameObject();
+    // Components added to a stand-in live as long as it does: until its turn in the ring comes
+    // round again, when they go with it.
+    alignas(GameObject) static unsigned char storage[kStandIns][sizeof(GameObject)];
+    static GameObject* built[kStandIns] = {};
+    static int next = 0;
+    const int i = next;
+    next = (i + 1) % kStandIns;
+    if (built[i]) built[i]->~GameObject();
+    GameObject* g = new (storage[i]) GameObject();
+    built[i] = g;
     g->name_ = "(removed)";
     g->active_ = false;
     return *g;

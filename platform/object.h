@@ -57,7 +57,11 @@ void setStalePolicy(StalePolicy policy);
 StalePolicy stalePolicy();
 /// Reports a call `what` through a stale handle of `type` under the policy above.
 void reportStale(const char* type, const char* what);
-/// A fresh stand-in object (reset at every call): detached, inactive, named "(removed)".
+/// Stand-ins kept per type behind stale and empty handles: each call through such a handle
+/// gets a fresh one, rebuilt in turn, so a reference taken through one handle is never reached
+/// through the next kStandIns - 1 calls, and stale calls in a loop cost no memory.
+inline constexpr int kStandIns = 64;
+/// A fresh stand-in object: detached, inactive, named "(removed)" (see kStandIns).
 GameObject& inertObject();
 }  // namespace detail
 

@@ -1,6 +1,11 @@
 // Stored settings in the per-user folder.
 #include "platform/settings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -31,17 +36,51 @@ std::string utcStamp() {
     return buf;
 }
 
+
+// Holds the lock on the settings' folder for one read-change-write: other games on the same
+// folder wait for it. flock on the folder itself, so that no lock file can be planted or left.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& file) {
+        const size_t slash = file.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        int r;
+        while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (r != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 Settings::Settings(std::string file) : file_(std::move(file)) {
-    FileRead r = readFile(file_);
-    if (r.status == FileRead::Status::Missing) return;
-    if (r.status == FileRead::Status::Unreadable) {
-        writable_ = false;
-        Log::error("settings: " + r.error + "; starting from defaults, and the file will not be overwritten");
-        return;
-    }
     std::string why;
+    if (load(values_, why) == Loaded::Unreadable) {
+        writable_ = false;
+        Log::error("settings: " + why + "; starting from defaults, and the file will not be overwritten");
+    }
+}
+
+Settings::Loaded Settings::load(Values& out, std::string& why) {
+    FileRead r = readFile(file_, limits::kMaxSettingsFileBytes);
+    if (r.status == FileRead::Status::Missing) return Loaded::Missing;
+    if (r.status != FileRead::Status::Ok) {
+        why = r.error;
+        return Loaded::Unreadable;
+    }
     std::optional<Json> j = parseJson(r.bytes, why);
     if (j && !j->is_object()) {
         j.reset();
@@ -49,9 +88,13 @@ Settings::Settings(std::string file) : file_(std::move(file)) {
     }
     if (!j) {
         keepDamaged(r.bytes, why);
-        return;
+        if (writable_) return Loaded::Damaged;
+        why = "'" + file_ + "' is damaged and no copy of it can be kept";
+        return Loaded::Unreadable;
     }
-    for (auto it = j->begin(); it != j->end(); ++it) values_[it.key()] = std::move(*it);
+    out.clear();
+    for (auto it = j->begin(); it != j->end(); ++it) out[it.key()] = std::move(*it);
+    return Loaded::Ok;
 }
 
 void Settings::keepDamaged(const std::string& bytes, const std::string& why) {
@@ -64,7 +107,7 @@ void Settings::keepDamaged(const std::string& bytes, const std::string& why) {
          !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
-        FileRead old = readFile(it->path().string());
+        FileRead old = readFile(it->path().string(), limits::kMaxSettingsFileBytes);
         if (old.status == FileRead::Status::Ok && old.bytes == bytes) {
             damagedCopy_ = it->path().string();
             break;
@@ -95,14 +138,36 @@ const Json* Settings::get(std::string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
-bool Settings::set(std::string_view key, Json value) {
+bool Settings::set(std::string_view key, Json value, Merge merge) {
     if (jsonDepth(value) >= limits::kJsonDepth) {
         Log::error("settings: the value for '" + std::string(key) + "' is nested deeper than " +
                    std::to_string(limits::kJsonDepth - 1) + " levels; not stored");
         return false;
     }
-    values_[std::string(key)] = std::move(value);
+    Change change{std::move(value), merge};
+    const std::string k(key);
+    apply(values_, k, change);
+    // A later Replace of the same key replaces a pending Highest and the other way round.
+    changes_[k] = std::move(change);
     return true;
+}
+
+void Settings::apply(Values& into, const std::string& key, const Change& change) {
+    if (!change.value) {
+        into.erase(key);
+        return;
+    }
+    const Json& mine = *change.value;
+    auto it = into.find(key);
+    if (change.merge == Merge::Highest && it != into.end()) {
+        const Json& theirs = it->second;
+        if (mine.is_boolean() && theirs.is_boolean()) {
+            if (theirs.get<bool>()) return;
+        } else if (mine.is_number() && theirs.is_number()) {
+            if (theirs.get<double>() >= mine.get<double>()) return;
+        }
+    }
+    into[key] = mine;
 }
 
 std::string Settings::getString(std::string_view key, std::string_view fallback) const {
@@ -174,7 +239,7 @@ bool Settings::getBool(std::string_view key, bool fallback) const {
 }
 
 void Settings::setString(std::string_view key, std::string value) { set(key, Json(std::move(value))); }
-void Settings::setInt(std::string_view key, int value) { set(key, Json(value)); }
+void Settings::setInt(std::string_view key, int value, Merge merge) { set(key, Json(value), merge); }
 void Settings::setFloat(std::string_view key, float value) {
     // JSON has no infinities or NaN; such a value is not a setting.
     if (!std::isfinite(value)) {
@@ -183,10 +248,11 @@ void Settings::setFloat(std::string_view key, float value) {
     }
     set(key, Json(value));
 }
-void Settings::setBool(std::string_view key, bool value) { set(key, Json(value)); }
+void Settings::setBool(std::string_view key, bool value, Merge merge) { set(key, Json(value), merge); }
 
 void Settings::remove(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    changes_[std::string(key)] = Change{};
 }
 
 bool Settings::save() {
@@ -195,13 +261,34 @@ bool Settings::save() {
         Log::error("settings not saved: '" + file_ + "' could not be read or kept at start, so it is not overwritten");
         return false;
     }
-    Json j = Json::object();
-    for (const auto& [k, v] : values_) j[k] = v;
     std::string err;
+    if (const size_t slash = file_.find_last_of('/'); slash != std::string::npos && slash > 0 &&
+                                                      !createDirectories(file_.substr(0, slash), &err)) {
+        Log::error("settings not saved: " + err);
+        return false;
+    }
+    const FolderLock lock(file_);
+    // What the file holds now: another game on this folder may have saved since this one read it.
+    Values merged;
+    std::string why;
+    switch (load(merged, why)) {
+        case Loaded::Ok: break;
+        case Loaded::Missing: break;
+        case Loaded::Damaged: merged = values_; break;  // kept aside by load: what this game knew
+        case Loaded::Unreadable:
+            Log::error("settings not saved: " + why + "; the file is not overwritten");
+            return false;
+    }
+    for (const auto& [k, change] : changes_) apply(merged, k, change);
+    Json j = Json::object();
+    for (const auto& [k, v] : merged) j[k] = v;
     if (!writeFileAtomic(file_, dumpJson(j, 2) + "\n", &err)) {
         Log::error("settings not saved: " + err);
         return false;
     }
+    if (!err.empty()) Log::warning("settings: " + err);
+    values_ = std::move(merged);
+    changes_.clear();
     return true;
 }
 

@@ -5,7 +5,12 @@
 // that exists but cannot be read is reported and never overwritten; a damaged file is copied
 // beside itself under a timestamped name before anything else happens, so no later save (failed
 // or not) can lose it; every save goes through writeFileAtomic (old file or new, never neither).
+// Several games may share the file: a save re-reads it under a lock held for the whole
+// read-change-write and changes only the keys this store changed since its last save, so what
+// another game saved meanwhile is kept; a key set with Merge::Highest keeps the higher of the two
+// (best stars, unlocked levels). After a save the store holds the file's merged content.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +20,12 @@ namespace gw {
 
 class Settings {
 public:
+    /// How a change meets a value another game saved meanwhile.
+    enum class Merge {
+        Replace,  // this store's value wins
+        Highest,  // the higher number wins, and true over false (progress only grows)
+    };
+
     /// Reads `file` (a JSON object) if it exists. A damaged file is kept as
     /// "<name>.damaged-YYYYMMDD-HHMMSS.json" and logged; the store starts empty.
     explicit Settings(std::string file);
@@ -25,7 +36,7 @@ public:
     /// The stored value, or null when the key is not set.
     const Json* get(std::string_view key) const;
     /// Stores any JSON value; false (and logged) when it is nested beyond limits::kJsonDepth.
-    bool set(std::string_view key, Json value);
+    bool set(std::string_view key, Json value, Merge merge = Merge::Replace);
 
     /// A text as stored; any other value as its JSON text.
     std::string getString(std::string_view key, std::string_view fallback = "") const;
@@ -36,14 +47,15 @@ public:
     /// A boolean, or the text "true" / "false".
     bool getBool(std::string_view key, bool fallback = false) const;
     void setString(std::string_view key, std::string value);
-    void setInt(std::string_view key, int value);
+    void setInt(std::string_view key, int value, Merge merge = Merge::Replace);
     void setFloat(std::string_view key, float value);
-    void setBool(std::string_view key, bool value);
+    void setBool(std::string_view key, bool value, Merge merge = Merge::Replace);
     void remove(std::string_view key);
 
-    /// Writes the store through writeFileAtomic. False (and logged) when the write fails or the
-    /// file on disk could not be read at start (it is then never overwritten). True without
-    /// writing for a store kept in memory.
+    /// Merges this store's changes into the file as it is now (see above) and writes it through
+    /// writeFileAtomic. False (and logged) when the write fails or the file on disk could not be
+    /// read (it is then never overwritten); the changes stay pending for the next save. True
+    /// without writing for a store kept in memory.
     bool save();
     /// False when saving is refused to protect a file that could not be read or copied.
     bool writable() const { return writable_; }
@@ -52,10 +64,20 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    struct Change {
+        std::optional<Json> value;  // none: removed
+        Merge merge = Merge::Replace;
+    };
+    using Values = std::map<std::string, Json, std::less<>>;
+    enum class Loaded { Ok, Missing, Damaged, Unreadable };
+    /// Reads the file into `out`; a damaged one is kept aside (keepDamaged) and reads as empty.
+    Loaded load(Values& out, std::string& why);
     void keepDamaged(const std::string& bytes, const std::string& why);
+    static void apply(Values& into, const std::string& key, const Change& change);
 
     std::string file_;
-    std::map<std::string, Json, std::less<>> values_;
+    Values values_;
+    std::map<std::string, Change, std::less<>> changes_;  // since the last save
     bool writable_ = true;
     std::string damagedCopy_;
 };

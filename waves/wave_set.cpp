@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_checks.h"
+
 namespace Quorlin::wave_set {
 
 std::string checkName(std::string_view name) {
@@ -51,13 +53,13 @@ std::string fromJson(const gw::Json& j, const std::string& source, const Checks&
     const std::string at = "wave set " + source + ": ";
     if (!j.is_object()) return at + "not a JSON object";
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "format" && it.key() != "map" && it.key() != "waves") return at + "unknown key \"" + it.key() + "\"";
+        if (it.key() != "format" && it.key() != "map" && it.key() != "waves") return at + "unknown key " + gw::quoteShort(it.key());
     if (!j.contains("format") || j["format"] != 1) return at + "\"format\" must be 1";
     if (!j.contains("map") || !j["map"].is_string()) return at + "\"map\" must name a level";
     Set set;
     set.map = j["map"].get<std::string>();
     if (std::find(checks.maps.begin(), checks.maps.end(), set.map) == checks.maps.end())
-        return at + "\"map\": unknown level \"" + set.map + "\"";
+        return at + "\"map\": unknown level " + gw::quoteShort(set.map);
     if (!j.contains("waves") || !j["waves"].is_array()) return at + "\"waves\" must be a list";
     const gw::Json& waves = j["waves"];
     if (waves.size() > kMaxWaves) return at + "\"waves\": more than " + std::to_string(kMaxWaves) + " waves";
@@ -68,7 +70,7 @@ std::string fromJson(const gw::Json& j, const std::string& source, const Checks&
         for (auto it = w.begin(); it != w.end(); ++it)
             if (it.key() != "delay" && it.key() != "enemyList" && it.key() != "speedList" && it.key() != "lifeList" &&
                 it.key() != "pathList")
-                return at + key + ": unknown key \"" + it.key() + "\"";
+                return at + key + ": unknown key " + gw::quoteShort(it.key());
         Wave wave;
         if (!w.contains("delay") || !isInt(w["delay"], 0, 3600))
             return at + key + ".delay: not a whole number of seconds from 0 to 3600";
@@ -84,8 +86,12 @@ std::string fromJson(const gw::Json& j, const std::string& source, const Checks&
         for (size_t e = 0; e < w["enemyList"].size(); ++e) {
             const std::string n = "[" + std::to_string(e) + "]";
             const gw::Json& kind = w["enemyList"][e];
+            if (kind.is_string() && gw::hasControlCharacter(kind.get_ref<const std::string&>()))
+                return at + key + ".enemyList" + n + ": the enemy kind " + gw::quoteShort(kind.get<std::string>()) +
+                       " holds a control character";
             if (!kind.is_string() || !checks.kindExists || !checks.kindExists(kind.get<std::string>()))
-                return at + key + ".enemyList" + n + ": unknown enemy kind " + (kind.is_string() ? "\"" + kind.get<std::string>() + "\"" : kind.dump());
+                return at + key + ".enemyList" + n + ": unknown enemy kind " +
+                       (kind.is_string() ? gw::quoteShort(kind.get<std::string>()) : gw::quoteShort(kind.dump()));
             const gw::Json& speed = w["speedList"][e];
             if (!speed.is_number() || !std::isfinite(speed.get<double>()) || speed.get<double>() <= 0.0 ||
                 speed.get<double>() > 20.0)
@@ -93,9 +99,11 @@ std::string fromJson(const gw::Json& j, const std::string& source, const Checks&
             const gw::Json& life = w["lifeList"][e];
             if (!isInt(life, 1, 1000000)) return at + key + ".lifeList" + n + ": not a life (a whole number from 1 to 1000000)";
             const gw::Json& road = w["pathList"][e];
-            if (!road.is_string() || !checks.roadExists || !checks.roadExists(set.map, road.get<std::string>()))
-                return at + key + ".pathList" + n + ": unknown road " + (road.is_string() ? "\"" + road.get<std::string>() + "\"" : road.dump()) +
-                       " on " + set.map;
+            if (!road.is_string() || gw::hasControlCharacter(road.get_ref<const std::string&>()) || !checks.roadExists ||
+                !checks.roadExists(set.map, road.get<std::string>()))
+                return at + key + ".pathList" + n + ": unknown road " +
+                       (road.is_string() ? gw::quoteShort(road.get<std::string>()) : gw::quoteShort(road.dump())) + " on " +
+                       set.map;
             wave.enemyList.push_back(kind.get<std::string>());
             wave.speedList.push_back(speed.get<float>());
             wave.lifeList.push_back(life.get<int>());
@@ -107,11 +115,22 @@ std::string fromJson(const gw::Json& j, const std::string& source, const Checks&
     return {};
 }
 
-std::vector<std::string> roadsOfScene(const gw::Json& scene) {
+std::vector<std::string> roadsOfScene(const gw::Json& scene, const SceneReader& readScene) {
     std::vector<std::string> roads;
-    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) return roads;
+    // A scene that extends another (a phone level, a variant) has the roads of the one it extends.
+    std::optional<gw::Json> base;
+    const gw::Json* at = &scene;
+    for (int depth = 0; depth < 8 && at->is_object() && at->contains("extends") && (*at)["extends"].is_string() &&
+                        readScene;
+         ++depth) {
+        base = readScene((*at)["extends"].get<std::string>());
+        if (!base) return roads;
+        at = &*base;
+    }
+    const gw::Json& objects = *at;
+    if (!objects.is_object() || !objects.contains("objects") || !objects["objects"].is_array()) return roads;
     std::vector<const gw::Json*> todo;
-    for (const gw::Json& o : scene["objects"]) todo.push_back(&o);
+    for (const gw::Json& o : objects["objects"]) todo.push_back(&o);
     while (!todo.empty()) {
         const gw::Json& o = *todo.back();
         todo.pop_back();

@@ -3,11 +3,13 @@
 // handed to a level for play. A set names the map it was composed for; its waves are the
 // editor's wave definitions in list order.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/limits.h"
 
 namespace Quorlin::wave_set {
 
@@ -24,7 +26,7 @@ struct Set {
     std::vector<Wave> waves;
 };
 
-constexpr size_t kMaxFileBytes = 256 * 1024;
+constexpr size_t kMaxFileBytes = gw::limits::kMaxWaveSetFileBytes;
 constexpr size_t kMaxNameLength = 40;
 constexpr size_t kMaxWaves = 100;
 constexpr size_t kMaxEnemies = 999;  // in one wave, as many as the editor's count field holds
@@ -47,7 +49,10 @@ gw::Json toJson(const Set& set);
 /// (and leaves `out` untouched), else returns empty.
 std::string fromJson(const gw::Json& j, const std::string& source, const Checks& checks, Set& out);
 
-/// The road names of a level scene's data: every object named R + "End" gives R.
-std::vector<std::string> roadsOfScene(const gw::Json& scene);
+/// Reads the data of the scene of that name (for a scene that extends it), or nothing.
+using SceneReader = std::function<std::optional<gw::Json>(const std::string& scene)>;
+/// The road names of a level scene's data: every object named R + "End" gives R. A scene that
+/// extends another has the roads of the one it extends, read through `readScene`.
+std::vector<std::string> roadsOfScene(const gw::Json& scene, const SceneReader& readScene = {});
 
 }  // namespace Quorlin::wave_set

@@ -334,8 +334,11 @@ void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono
         made = true;
         SDL_Texture* tex = job->surface ? uploadTexture(r_, job->surface) : nullptr;
         if (!tex) {
+            std::string why = job->surface ? SDL_GetError() : job->error;
+            if (why.empty()) why = pool_->error(job->ticket);
+            if (why.empty()) why = "no reason given";
             Log::error("Sprite '" + p.path + "' cannot be rasterised at " + std::to_string(job->key.width) +
-                       " px: " + (job->surface ? SDL_GetError() : job->error));
+                       " px: " + why);
             p.art->missing = true;
             p.art->rasters.erase(it);
             return true;
@@ -356,7 +359,10 @@ void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono
 }
 
 void SpriteCache::reportStoreErrors() {
-    if (!store_ || storeErrorShown_) return;
+    if (!store_) return;
+    if (std::string e = store_->takeReadProblem(); !e.empty())
+        Log::warning("Sprite cache entry dropped (" + e + "); it is rasterised again");
+    if (storeErrorShown_) return;
     if (std::string e = store_->takeWriteError(); !e.empty()) {
         storeErrorShown_ = true;
         Log::warning("Sprite cache not written (" + e + "); sprites are rasterised again at the next start");
@@ -367,9 +373,10 @@ void SpriteCache::sweep(uint64_t frame) {
     reportStoreErrors();
     for (auto& [path, a] : art_) {
         if (!a.vector) continue;
-        std::erase_if(a.rasters, [frame](const SpriteRaster& ra) {
+        std::erase_if(a.rasters, [&](const SpriteRaster& ra) {
             if (ra.lastUsed + kKeepFrames >= frame) return false;
             if (ra.tex) SDL_DestroyTexture(ra.tex);
+            if (ra.job) pool_->cancel(ra.job->ticket);  // no longer wanted: not rasterised at all if not begun
             return true;
         });
     }

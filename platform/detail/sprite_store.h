@@ -3,9 +3,11 @@
 // reads its pictures instead of rasterising them again. Not for game code.
 //
 // Contract:
-// - An entry is keyed by the SVG's content hash, the width it was rasterised at and the pixel
-//   format of its pixels (the renderer's texture format); the file name and the entry's own
-//   header both carry the key.
+// - An entry is keyed by the SVG's content hash, the width it was rasterised at, the pixel
+//   format of its pixels (the renderer's texture format) and the rasteriser's version; the file
+//   name and the entry's own header both carry the key. Every header byte is under a checksum.
+// - An entry is read only when it is a regular file within limits::kMaxSpriteEntryBytes, and
+//   no memory is set aside for its pixels before its header and packed bytes check out.
 // - Entries are written whole or not at all (through the game's one atomic file writer).
 // - A damaged entry (short, bad header, bad checksum) or a foreign one (another key, another
 //   version) is never used: it is removed, and the caller rasterises and writes it again.
@@ -25,10 +27,17 @@ struct SpriteKey {
     uint64_t hashLo = 0, hashHi = 0;  // 128-bit hash of the SVG file's bytes
     int width = 0;                    // width asked of the rasteriser
     uint32_t format = 0;              // SDL_PixelFormatEnum of the pixels
+    uint32_t raster = 0;              // rasterVersion() when the key was made
     bool operator==(const SpriteKey&) const = default;
 };
 
-/// The content hash of a sprite file.
+/// Our own part of the rasteriser's version: raise it whenever the rasterising in
+/// sprite_cache.cpp changes the pixels it makes, so that entries of the old one are not served.
+inline constexpr uint32_t kRasterVersion = 1;
+/// kRasterVersion together with the linked SDL_image's version.
+uint32_t rasterVersion();
+
+/// The content hash of a sprite file (with the rasteriser's version; width and format unset).
 SpriteKey spriteKeyOf(const void* bytes, size_t size);
 
 class SpriteStore {
@@ -48,6 +57,9 @@ public:
 
     /// The first write failure since the last call (one line naming the file), or empty.
     std::string takeWriteError();
+    /// The first entry since the last call that was not a regular file or was too large to read
+    /// (one line naming it; it was dropped), or empty.
+    std::string takeReadProblem();
 
     const std::string& folder() const { return folder_; }
     /// The file an entry lives in.
@@ -63,6 +75,7 @@ private:
     bool counted_ = false;
     uint64_t total_ = 0;  // bytes in the folder as last counted, plus writes since
     std::string writeError_;
+    std::string readProblem_;
 };
 
 }  // namespace gw::detail

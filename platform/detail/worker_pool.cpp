@@ -1,6 +1,10 @@
 #include "platform/detail/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <system_error>
 
 namespace gw::detail {
@@ -9,10 +13,23 @@ struct WorkerPool::Task {
     std::function<void()> work;
     Lane lane = Lane::Now;
     bool finished = false;  // guarded by the pool's mutex
+    bool cancelled = false;  // guarded by the pool's mutex
+    std::string error;      // what the work threw; written by the thread that ran it, before finished
 };
 
+int usableCpus() {
+#if defined(__linux__)
+    // The CPUs this process may run on (taskset, a container's cpuset), not every CPU present.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        if (const int n = CPU_COUNT(&set); n > 0) return n;
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 WorkerPool::WorkerPool(int threads) {
-    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0) threads = usableCpus();
     threads_ = threads;
     if (threads_ == 1) return;
     workers_.reserve(size_t(threads_));
@@ -55,10 +72,14 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::run(Task& t) {
-    // A task's own failure is its business; nothing may escape into a worker thread.
+    // Nothing may escape into a worker thread: what a task throws becomes its error text.
     try {
         t.work();
+    } catch (const std::exception& e) {
+        t.error = e.what();
+        if (t.error.empty()) t.error = "the task failed";
     } catch (...) {
+        t.error = "the task failed with an exception that is not a std::exception";
     }
     t.work = nullptr;  // drop what it captured now, on the thread that ran it
 }
@@ -131,6 +152,39 @@ void WorkerPool::promote(const Ticket& t) {
     from.erase(it);
     t->lane = Lane::Now;
     lanes_[int(Lane::Now)].push_back(t);
+    // An idle worker takes it at once (a Soon task may have been waiting for a free thread).
+    wake_.notify_one();
+}
+
+bool WorkerPool::cancel(const Ticket& t) {
+    if (!t) return false;
+    std::function<void()> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        if (t->finished) return false;
+        auto& from = lanes_[int(t->lane)];
+        auto it = std::find(from.begin(), from.end(), t);
+        if (it == from.end()) return false;  // running
+        from.erase(it);
+        t->finished = true;
+        t->cancelled = true;
+        dropped = std::move(t->work);
+        t->work = nullptr;
+    }
+    finished_.notify_all();
+    return true;  // `dropped` releases what the task captured, outside the lock
+}
+
+bool WorkerPool::cancelled(const Ticket& t) const {
+    if (!t) return false;
+    std::lock_guard lock(mutex_);
+    return t->cancelled;
+}
+
+std::string WorkerPool::error(const Ticket& t) const {
+    if (!t) return {};
+    std::lock_guard lock(mutex_);
+    return t->finished ? t->error : std::string();
 }
 
 bool WorkerPool::done(const Ticket& t) const {

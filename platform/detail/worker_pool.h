@@ -11,6 +11,9 @@
 //   few cores the frame being drawn meanwhile still gets a core, and urgent work starts at once.
 // - Without worker threads (threads 1, or where no thread can start) nothing runs in the background: Now tasks run inside
 //   waitFor, Later tasks at once inside submit, Soon tasks only once promoted to Now.
+// - A promoted task starts as soon as a worker is free: an idle worker is woken for it.
+// - What a task throws is caught on the thread that ran it and becomes the task's error text.
+// - A task not yet begun can be cancelled: it never runs, and what it captured is released.
 // - The destructor runs the Later tasks still queued (they finish writes that a later start
 //   reads), drops the Now and Soon tasks not yet begun, and joins every thread.
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,7 +38,8 @@ public:
     /// Names a submitted task; empty for a task that ran inside submit.
     using Ticket = std::shared_ptr<Task>;
 
-    /// `threads`: how many threads do the work; 0 means one per core. With 1 there is no
+    /// `threads`: how many threads do the work; 0 means one per CPU this process may use (its
+    /// affinity mask, as taskset or a container sets it). With 1 there is no
     /// worker thread and the calling thread does the work (see above).
     explicit WorkerPool(int threads);
     ~WorkerPool();
@@ -44,6 +49,13 @@ public:
     Ticket submit(Lane lane, std::function<void()> work);
     /// Moves a task still queued in a later lane to the end of the Now lane.
     void promote(const Ticket& t);
+    /// Takes a task not yet begun out of its lane: it never runs, and it is done. False when it
+    /// already runs or ran.
+    bool cancel(const Ticket& t);
+    /// True for a task taken out by cancel.
+    bool cancelled(const Ticket& t) const;
+    /// What the task threw, once it is done; empty when it threw nothing.
+    std::string error(const Ticket& t) const;
     /// True once the task has run (or was dropped); true for an empty ticket.
     bool done(const Ticket& t) const;
     /// Waits until every ticket is done or `timeout` has passed; true when all are done.

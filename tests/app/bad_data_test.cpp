@@ -26,6 +26,7 @@ struct Case {
     const char* message;  // expected in what the program prints
     std::string settings = "";  // the per-user settings file before the run, if any
     std::string script = "";    // the input script, if any (given as $SCRIPT in args)
+    int times = 0;              // when set: how many times the message is printed
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -89,6 +90,20 @@ const Case kCases[] = {
     {"NegativeCharacterLimit", "scenes/WaveEditor.json", "\"characterLimit\": 3", "\"characterLimit\": -3", kCheck,
      2, "InputField.characterLimit: must be at least 0"},
     // Files and names --check-data used to pass.
+    {"SoundFileMissing", "audio/hit.wav", "", "<delete>", kCheck, 2,
+     "audio/sounds.json: effects/hit: no sound file 'audio/hit.wav'"},
+    {"SoundTableNamesNoFile", "audio/sounds.json", "\"audio/coin.wav\"", "\"audio/coins.wav\"", kCheck, 2,
+     "audio/sounds.json: effects/coin: no sound file 'audio/coins.wav'"},
+    {"SoundFileNameWithANul", "audio/sounds.json", "\"audio/coin.wav\"", "\"audio/coin.wav\\u0000\"", kCheck, 2,
+     "audio/sounds.json: effects/coin: no sound file"},
+    {"CardsNotJson", "cards.json", "", "{\"buttons\": ", kCheck, 2, "cards.json: not valid JSON"},
+    {"CardsNotAnObject", "cards.json", "", "[\"AT\"]", kCheck, 2, "cards.json: expected a JSON object"},
+    {"ControlCharacterInAName", "scenes/Example_Scene.json", "\"name\": \"HUD\"", "\"name\": \"HU\\u0000D\"", kCheck, 2,
+     "name: holds a control character", "", "", 1},
+    {"TemplateFaultOnce", "resources/CP/CP.json", "\"components\"", "\"bogusKey\": 1, \"components\"", kCheck, 2,
+     "resources/CP/CP.json: CP: unknown key 'bogusKey'", "", "", 1},
+    {"BaseSceneTemplatesOnce", "scenes/Example_Scene.json", "{", "{\"templates\": 5, ", kCheck, 2,
+     "scenes/Example_Scene.json: templates: expected", "", "", 1},
     {"BrokenSpritesJson", "sprites/sprites.json", "", "{\"enemies/blood.svg\": ", kCheck, 2,
      "sprites/sprites.json: not valid JSON"},
     {"PivotNotANumber", "sprites/sprites.json", "0.509", "\"left\"", kCheck, 2,
@@ -173,6 +188,11 @@ TEST_P(BadData, ExitsWithItsStatusAndNamesTheProblem) {
         const size_t start = line.rfind(' ', colon) == std::string::npos ? 0 : line.rfind(' ', colon) + 1;
         const std::string name = line.substr(start, colon + 7 - start);
         EXPECT_EQ(line.find(name + name), std::string::npos) << line;
+    }
+    if (c.times > 0) {
+        int seen = 0;
+        for (size_t at = printed.find(c.message); at != std::string::npos; at = printed.find(c.message, at + 1)) ++seen;
+        EXPECT_EQ(seen, c.times) << printed;
     }
     if (std::string(c.args).find("--check-data") != std::string::npos && c.status != 0) {
         EXPECT_EQ(printed.find(" 0 errors"), std::string::npos) << printed;

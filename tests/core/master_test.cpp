@@ -139,7 +139,7 @@ TEST(Ignore_Collisions, MissingLayerIsLoggedPerPairAndTheOthersAreStillSet) {
         int lines = 0;
         for (const gw::LogLine& l : gw::Log::lines())
             if (l.text == "No ''circle'' layer was found, please create it on Inspector") ++lines;
-        EXPECT_EQ(lines, 3);
+        EXPECT_EQ(lines, 1) << "the same line for three pairs is said once";
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,13 +1,17 @@
 // The wave editor's sets: names that are plain file names only, sets that load whole or not at
 // all (each fault named with its file and key, on screen), counts up to three digits, and lists
 // that stay inside their panel.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "editor_test_support.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "editor/Wave_Set_Panel.h"
+#include "waves/wave_set.h"
 
 namespace {
 
@@ -98,6 +102,12 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
         {"map", R"({"format": 1, "map": "Moon", "waves": []})", "unknown level \"Moon\""},
         {"json", "{\"format\": 1, \"waves\": [", "not valid JSON"},
         {"large", good + std::string(300 * 1024, ' '), "too large"},
+        // "enemy1.json\0" would reach the file of enemy1 where the path is cut at the NUL.
+        {"nul in a kind", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 5, "enemyList": ["enemy1.json\u0000"],
+           "speedList": [1.0], "lifeList": [3], "pathList": ["r1"]}]})", "holds a control character"},
+        {"kind of 100 kB", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 5, "enemyList": [")" +
+           std::string(100 * 1024, 'k') + R"("], "speedList": [1.0], "lifeList": [3], "pathList": ["r1"]}]})",
+         "unknown enemy kind \"kkk"},
     };
     add("2", "enemy1", "r2");
     scene.step();
@@ -109,6 +119,7 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
         panel->Load();
         scene.step();
         EXPECT_NE(message().find(c.named), std::string::npos) << message();
+        EXPECT_LE(message().size(), 200u) << "cut to fit the panel";
         EXPECT_NE(message().find("bad.json"), std::string::npos) << message();  // the file is named
         EXPECT_TRUE(gw::Log::contains(c.named));
         // The list is as it was: the one wave added before.
@@ -118,6 +129,33 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
     field("SetName").text = "nothing here";
     panel->Load();
     EXPECT_EQ(message(), "There is no wave set \"nothing here\".");
+}
+
+TEST_F(WaveSets, APipeOrADeviceAtASetsNameIsRefusedWithoutWaiting) {
+    fs::create_directories(setsDir());
+    ASSERT_EQ(::mkfifo((setsDir() / "pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", setsDir() / "zero.json");
+    for (const char* name : {"pipe", "zero"}) {
+        SCOPED_TRACE(name);
+        field("SetName").text = name;
+        panel->Load();  // would wait for a writer, or read without end
+        EXPECT_NE(message().find("not a regular file"), std::string::npos) << message();
+        EXPECT_NE(message().find(std::string(name) + ".json"), std::string::npos) << message();
+    }
+}
+
+TEST(WaveSetRoads, AMapThatExtendsAnotherHasItsRoads) {
+    const gw::Json base = {{"objects", {{{"name", "r1End"}}, {{"name", "Holder"}, {"children", {{{"name", "r2End"}}}}}}}};
+    const gw::Json phone = {{"extends", "Base"}, {"overrides", gw::Json::object()}};
+    const auto read = [&](const std::string& name) -> std::optional<gw::Json> {
+        if (name == "Base") return base;
+        return std::nullopt;
+    };
+    EXPECT_EQ(Quorlin::wave_set::roadsOfScene(phone, read), (std::vector<std::string>{"r1", "r2"}));
+    EXPECT_EQ(Quorlin::wave_set::roadsOfScene(base), (std::vector<std::string>{"r1", "r2"}));
+    const gw::Json loop = {{"extends", "Loop"}};
+    EXPECT_TRUE(Quorlin::wave_set::roadsOfScene(loop, [&](const std::string&) { return std::optional<gw::Json>(loop); })
+                    .empty());
 }
 
 TEST_F(WaveSets, ABadCountIsShownOnScreen) {

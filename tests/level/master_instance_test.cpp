@@ -8,6 +8,7 @@
 #include "level/label_check.h"
 #include "enemies/Enemies_Controller.h"
 #include "enemies/PathFollower.h"
+#include "platform/data_check.h"
 #include "platform/loader.h"
 #include "platform/log.h"
 #include "tests/support/level.h"

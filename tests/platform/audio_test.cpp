@@ -2,12 +2,17 @@
 // dummy device.
 #include "platform/audio.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/dump.h"
 #include "platform/log.h"
@@ -127,6 +132,38 @@ TEST(Audio, OnADeviceEveryFileDecodesAndPlays) {
     audio.setMuted(true);
     audio.setMuted(false);
     for (const gw::LogLine& l : gw::Log::lines()) EXPECT_NE(l.level, gw::LogLevel::Error) << l.text;
+}
+
+TEST(Audio, WithoutASoundCardTheGameSaysSoInOneLine) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio already open in this process";
+    if (fs::exists("/proc/asound/cards")) GTEST_SKIP() << "this machine has a sound card";
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);  // the one a desktop without sound falls back to
+    support::TestScene scene;
+    gw::Engine& e = scene.engine();
+    // Everything written to stderr while the device is tried, ALSA's own lines included.
+    const fs::path out = fs::temp_directory_path() / ("gw-audio-stderr-" + std::to_string(::getpid()));
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    bool open = false;
+    {
+        gw::Audio audio(e, true);
+        open = audio.deviceOpen();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    fs::remove(out);
+    if (open) GTEST_SKIP() << "ALSA found a device after all";
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + " / " + lines.back());
+    EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
 }
 
 }  // namespace

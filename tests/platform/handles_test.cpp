@@ -9,8 +9,11 @@ namespace {
 
 // Used by no other test, so its once-per-type report is this file's to see.
 struct Lonely final : gw::Component {
+    Lonely() { ++live; }
+    ~Lonely() override { --live; }
     int value = 0;
     std::vector<int> items;
+    static inline int live = 0;  // instances in existence
 };
 
 class StaleHandles : public ::testing::Test {
@@ -67,6 +70,31 @@ TEST_F(StaleHandles, AStandInNeverJoinsTheSceneAndWhatItIsGivenStaysValid) {
     added.value = 3;
     EXPECT_EQ(added.value, 3);
     EXPECT_EQ(goneA->getComponent<Lonely>(), nullptr);
+}
+
+TEST_F(StaleHandles, AReferenceTakenThroughOneIsNotReachedThroughAnother) {
+    const support::QuietStaleHandles quiet;
+    Lonely& a = *refA;
+    a.value = 7;
+    a.items.assign(100, 1);
+    Lonely& b = *refB;  // would rebuild the one stand-in a refers to
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(b.value, 0);
+    EXPECT_EQ(a.value, 7);
+    EXPECT_EQ(a.items.size(), 100u);
+    gw::GameObject& objA = *goneA;
+    objA.setName("mine");
+    gw::GameObject& objB = *goneB;
+    EXPECT_NE(&objA, &objB);
+    EXPECT_EQ(objA.name(), "mine");
+
+    // However many stale calls are made, the stand-ins stay a fixed few: a component given to
+    // each of them lives no longer than its stand-in's turn in the ring.
+    for (int i = 0; i < 10 * gw::detail::kStandIns; ++i) {
+        goneA->addComponent<Lonely>().items.push_back(i);
+        refA->items.push_back(i);
+    }
+    EXPECT_LE(Lonely::live, 3 * gw::detail::kStandIns) << "stand-ins and what they were given are bounded";
 }
 
 TEST_F(StaleHandles, DebugBuildsStopAtTheCallWithTheType) {

@@ -1,6 +1,8 @@
 // The seam's worker pool: lanes, promotion, waiting, and what happens to queued work at the end.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <thread>
@@ -183,9 +185,69 @@ TEST(WorkerPool, AThrowingTaskLeavesThePoolWorking) {
     const WorkerPool::Ticket bad = pool.submit(Lane::Now, [] { throw std::runtime_error("no"); });
     std::atomic<int> ran{0};
     const WorkerPool::Ticket good = pool.submit(Lane::Now, [&] { ++ran; });
-    const WorkerPool::Ticket both[] = {bad, good};
-    ASSERT_TRUE(pool.waitFor(both, 60s));
+    const WorkerPool::Ticket odd = pool.submit(Lane::Now, [] { throw 7; });
+    const WorkerPool::Ticket all[] = {bad, good, odd};
+    ASSERT_TRUE(pool.waitFor(all, 60s));
     EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(pool.error(bad), "no") << "what it threw is its error text";
+    EXPECT_EQ(pool.error(good), "");
+    EXPECT_FALSE(pool.error(odd).empty());
+}
+
+TEST(WorkerPool, APromotedTaskStartsWhileAnotherThreadIsBusyWithWorkAhead) {
+    // One thread holds a Soon task, so the next Soon task waits for it; the other thread is idle
+    // (it is kept for urgent work). Promoted, the waiting task must start on the idle thread.
+    WorkerPool pool(2);
+    Gate gate;
+    pool.submit(Lane::Soon, [&] { gate.pass(); });
+    while (!gate.entered) std::this_thread::yield();
+    std::atomic<bool> ran{false};
+    const WorkerPool::Ticket queued = pool.submit(Lane::Soon, [&] { ran = true; });
+    std::this_thread::sleep_for(20ms);  // the idle thread is asleep again, not between checks
+    ASSERT_FALSE(ran.load());
+    pool.promote(queued);
+    EXPECT_TRUE(pool.waitFor({&queued, 1}, 30s)) << "the promoted task waited for the busy thread";
+    gate.release();
+}
+
+TEST(WorkerPool, ATaskCancelledBeforeItStartsNeverRuns) {
+    auto capture = std::make_shared<int>(0);
+    std::atomic<int> ran{0};
+    WorkerPool pool(2);
+    Gate gate, gate2;
+    const WorkerPool::Ticket busy = pool.submit(Lane::Now, [&] { gate.pass(); });
+    pool.submit(Lane::Now, [&] { gate2.pass(); });
+    while (!gate.entered || !gate2.entered) std::this_thread::yield();
+    const WorkerPool::Ticket soon = pool.submit(Lane::Soon, [&ran, capture] { ++ran; });
+    const WorkerPool::Ticket kept = pool.submit(Lane::Soon, [&ran] { ran += 10; });
+    EXPECT_TRUE(pool.cancel(soon));
+    EXPECT_TRUE(pool.done(soon));
+    EXPECT_TRUE(pool.cancelled(soon));
+    EXPECT_EQ(capture.use_count(), 1) << "what it captured is released at once";
+    EXPECT_FALSE(pool.cancel(busy)) << "a running task cannot be cancelled";
+    EXPECT_FALSE(pool.cancel(soon)) << "nor one cancelled already";
+    gate.release();
+    gate2.release();
+    ASSERT_TRUE(pool.waitFor({&kept, 1}, 60s));
+    EXPECT_EQ(ran.load(), 10);
+    EXPECT_FALSE(pool.cancelled(kept));
+}
+
+TEST(WorkerPool, SizesItselfFromTheCpusTheProcessMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU only: nothing to tell apart";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &two);
+            ++n;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // as `taskset -c a,b` would
+    const int threads = WorkerPool(0).threads();
+    sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(threads, 2);
 }
 
 }  // namespace
