@@ -110,7 +110,7 @@ async function main() {
 
     // 3. Bad input: the game's message on the page, exit status 2, the page still standing.
     for (const [query, message] of [['input=/data/build.json', 'gatewarden: /data/build.json: '],
-                                     ['data=/nowhere', "gatewarden: '/nowhere' does not look like a data folder"]]) {
+                                     ['data=/nowhere', "gatewarden: --data '/nowhere' is not a data folder"]]) {
       await b.page('Page.navigate', { url: srv.url + 'index.html?' + query });
       await b.until('window.gwExitStatus !== undefined', 60000, 'the end of the run with ' + query);
       const r = await b.eval('({status: window.gwExitStatus, text: document.getElementById("message").textContent, shown: getComputedStyle(document.getElementById("message")).display})');
