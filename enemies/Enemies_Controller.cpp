@@ -24,6 +24,17 @@ namespace {
 constexpr float kDefaultRunesTime = 5.0f;  // the level controller's default, when a scene has none
 }
 
+// A kind may bring sounds of its own: the effect "<kind>_<event>" when data/audio/sounds.json has
+// one (the warg's "enemy4_death"), else `fallback` (nothing when empty).
+void Enemies_Controller::playKindSound(const char* event, const char* fallback) {
+    const std::string own = type + "_" + event;
+    const gw::Audio* audio = gw::audioOf(engine());
+    if (audio && audio->hasEffect(own))
+        gw::playSound(engine(), own);
+    else if (*fallback)
+        gw::playSound(engine(), fallback);
+}
+
 bool Enemies_Controller::canWalk() const { return gameObject().getComponent<PathFollower>() != nullptr; }
 
 void Enemies_Controller::prepare(const std::string& kind, std::vector<gw::ObjectRef> road, float speed, int lifePoints) {
@@ -49,6 +60,7 @@ void Enemies_Controller::Start() {
     properties_ = gw::Ref<PathFollower>(gameObject().getComponent<PathFollower>());
     anim = gw::Ref<gw::Animator>(gameObject().getComponent<gw::Animator>());
     setBools(false, false, false);
+    playKindSound("appear", "");
     engine().events().publish(events::EnemyAppeared{type});
 }
 
@@ -96,7 +108,7 @@ void Enemies_Controller::reduceLife(int value) {
         } else {
             destroy(object());
         }
-        gw::playSound(engine(), sound::EnemyDeath);
+        playKindSound("death", sound::EnemyDeath);
         if (masterPoint) masterPoint->addMoney(moneyWhenKill);
         if (moneyWhenKill > 0) gw::playSound(engine(), sound::Coin);
         engine().events().publish(events::EnemyKilled{type, moneyWhenKill, transform().position()});

@@ -40,6 +40,7 @@ private:
     void Update() override;
     void OnTriggerEnter2D(gw::Collider2D& other) override;
     void setBools(bool walk, bool dead, bool attack);
+    void playKindSound(const char* event, const char* fallback);
 
     gw::Ref<Master_Instance> masterPoint;
     float point = 0.0f;  // life-bar width per point of life

@@ -9,6 +9,7 @@
 #include "core/waves.h"
 #include "level/Spawned_Enemy.h"
 #include "level/difficulty.h"
+#include "level/progress.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -191,13 +192,13 @@ const char* Master_Instance::level1() const {
 
 void Master_Instance::Level1Go() { engine().loadScene(level1()); }
 
-void Master_Instance::Level2() {
-    engine().loadScene(engine().platform() == gw::Platform::Android ? "Phone_Example_Scene2" : "Example_Scene2");
-}
+void Master_Instance::loadLevel(int level) { engine().loadScene(progress::sceneOf(level, engine().platform())); }
 
-void Master_Instance::Level3() {
-    engine().loadScene(engine().platform() == gw::Platform::Android ? "Phone_Example_Scene3" : "Example_Scene3");
-}
+void Master_Instance::Level2() { loadLevel(2); }
+void Master_Instance::Level3() { loadLevel(3); }
+void Master_Instance::Level4() { loadLevel(4); }
+void Master_Instance::Level5() { loadLevel(5); }
+void Master_Instance::Level6() { loadLevel(6); }
 
 }  // namespace Quorlin
 
@@ -205,4 +206,4 @@ GW_COMPONENT(Quorlin::Master_Instance,
              GW_FIELDS(startWithMoney, anybuttonclicked, KT_price, AT_price, MT_price, KT_Damage_price, KT_Shield_price,
                        AT_Fire_price, AT_Ratio_price, AT_Accuracy_price, MT_Fire_price, Sorcerer_Runes_Time, Finish,
                        wavePlaying, waveCount),
-             GW_METHODS(Instantiate_Enemy, Level1, Level1Go, Level2, Level3))
+             GW_METHODS(Instantiate_Enemy, Level1, Level1Go, Level2, Level3, Level4, Level5, Level6))

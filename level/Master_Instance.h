@@ -46,8 +46,12 @@ public:
     std::vector<gw::ObjectRef> GeneratePath(const std::string& road) const;
     void Level1();
     void Level1Go();
+    /// Levels 2 to 6 load at once, in the platform's set of scenes.
     void Level2();
     void Level3();
+    void Level4();
+    void Level5();
+    void Level6();
 
 private:
     void Awake() override;
@@ -55,6 +59,7 @@ private:
     void Update() override;
     std::optional<int> readMoney(const char* what);
     const char* level1() const;  // the first level scene of the platform
+    void loadLevel(int level);
     void changeMoney(long long delta, const char* what);
     bool spawnEnemy();
 

@@ -14,7 +14,7 @@ class Settings;
 
 namespace Quorlin::progress {
 
-constexpr int kLevels = 3;
+constexpr int kLevels = 6;
 
 /// Stars for a won level: 3 when at least 18 of every 20 starting lives are left, 2 with at
 /// least 10 of 20, 1 otherwise (the thresholds scale with the level's starting lives).

@@ -94,7 +94,8 @@ int createTemporary(const std::string& path, std::string& tmp, std::string* erro
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno == EEXIST && attempt < 16) continue;
-        setError(error, reason("cannot create", tmp, errno));
+        // Named by the target, not the random name: a fault met at every save reads the same.
+        setError(error, reason("cannot create a temporary file for", path, errno));
         return -1;
     }
 }
@@ -200,7 +201,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
         err = errno;
     }
     if (!ok) {
-        setError(error, reason("cannot write", tmp, err));
+        setError(error, reason("cannot write", path, err));
         ::unlink(tmp.c_str());
         return false;
     }

@@ -7,11 +7,16 @@ roads and sites of the scene data are the same numbers. Our own art: flat shapes
 outline, a warm palette, soft shadows. The picture is the same for the same layout (fixed seed).
 
     python3 tools/map_art.py data/sprites/map/example_scene2_layout.json
+
+A layout with a "meadow" list (level 1) is drawn in another style: every motif placed by the layout, in
+picture pixels, through tools/meadow_motifs.py; nothing of it is random.
 """
 import json
 import math
 import random
 import sys
+
+import meadow_motifs
 
 W, H = 1920, 1080
 OUTLINE = "#2b1d14"
@@ -88,7 +93,7 @@ class Map:
         return True
 
     # ---- ground ----
-    def ground(self):
+    def defs(self):
         g = self.pal.get("grass", ["#9cc955", "#86b84a", "#70a43f"])
         self.add('<defs><linearGradient id="grass" x1="0%%" y1="0%%" x2="100%%" y2="100%%">'
                  '<stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
@@ -97,6 +102,9 @@ class Map:
                  '<radialGradient id="vign" cx="50%%" cy="50%%" r="75%%"><stop offset="0.6" stop-color="#000000" stop-opacity="0"/>'
                  '<stop offset="1" stop-color="#000000" stop-opacity="0.16"/></radialGradient></defs>' % tuple(g))
         self.add('<rect x="0" y="0" width="%d" height="%d" fill="url(#grass)"/>' % (W, H))
+
+    def ground(self):
+        self.defs()
         patches = self.pal.get("patches", ["#a9d463", "#6c9f3b", "#78ab43", "#94c552"])
         for _ in range(60):
             self.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" fill-opacity="0.35"/>' % (
@@ -204,6 +212,9 @@ class Map:
             return
         x, y = px(g["at"])
         side = g.get("side", "right")
+        if side == "middle":
+            self.keep(x, y)
+            return
         horizontal = side in ("top", "bottom")
         # a stone wall along the map's edge with the gatehouse where the roads leave
         if horizontal:
@@ -232,6 +243,36 @@ class Map:
                 self.add('<path d="M%s %s l80 0" stroke="#4f3119" stroke-width="3"/>' % (f(wx - 40), f(y - 48 + k * 32)))
             for ty in (y - 100, y + 130):
                 self.tower(wx, ty)
+
+    def keep(self, x, y):
+        """A walled keep standing in the field, for a level whose roads all end in the middle."""
+        self.add('<ellipse cx="%s" cy="%s" rx="128" ry="40" fill="#000000" fill-opacity="0.25"/>' % (f(x), f(y + 52)))
+        # the ring wall: a stone ellipse seen from above and in front, crenels along its rim
+        self.add('<ellipse cx="%s" cy="%s" rx="118" ry="78" fill="#8c877d" stroke="%s" stroke-width="3"/>' % (
+            f(x), f(y + 8), OUTLINE))
+        self.add('<ellipse cx="%s" cy="%s" rx="100" ry="60" fill="#c9b27a" stroke="%s" stroke-width="2.5"/>' % (
+            f(x), f(y - 2), OUTLINE))
+        for k in range(16):
+            a = 2 * math.pi * k / 16
+            cx, cy = x + math.cos(a) * 110, y + 8 + math.sin(a) * 70
+            self.add('<rect x="%s" y="%s" width="16" height="14" fill="#b3aea3" stroke="%s" stroke-width="2"/>' % (
+                f(cx - 8), f(cy - 7), OUTLINE))
+        # four gateways, one at each side, where the roads come in
+        for dx, dy, w, h in ((-112, 0, 20, 44), (112, 0, 20, 44), (0, -70, 48, 18), (0, 78, 48, 20)):
+            self.add('<rect x="%s" y="%s" width="%s" height="%s" rx="4" fill="#6e4526" stroke="%s" stroke-width="2.5"/>' % (
+                f(x + dx - w / 2), f(y + 4 + dy - h / 2), f(w), f(h), OUTLINE))
+        self.tower(x - 40, y + 22)
+        self.tower(x + 40, y + 22)
+        # the great hall between the two towers, under the team's banner
+        self.add('<rect x="%s" y="%s" width="70" height="64" fill="#a7a196" stroke="%s" stroke-width="3"/>' % (
+            f(x - 35), f(y - 50), OUTLINE))
+        self.add('<polygon points="%s,%s %s,%s %s,%s" fill="#7a4f2b" stroke="%s" stroke-width="2.5" '
+                 'stroke-linejoin="round"/>' % (f(x - 42), f(y - 50), f(x), f(y - 92), f(x + 42), f(y - 50), OUTLINE))
+        self.add('<path d="M%s %s l0 -44" stroke="%s" stroke-width="3"/>' % (f(x), f(y - 90), OUTLINE))
+        self.add('<path d="M%s %s l34 10 l-34 10 Z" fill="#2f6fb3" stroke="%s" stroke-width="2" stroke-linejoin="round"/>' % (
+            f(x), f(y - 134), OUTLINE))
+        self.add('<rect x="%s" y="%s" width="22" height="30" rx="10" fill="#4f3119" stroke="%s" stroke-width="2"/>' % (
+            f(x - 11), f(y - 16), OUTLINE))
 
     def tower(self, x, y):
         self.add('<ellipse cx="%s" cy="%s" rx="52" ry="14" fill="#000000" fill-opacity="0.25"/>' % (f(x), f(y + 4)))
@@ -341,12 +382,43 @@ class Map:
             x, y = px((fx, fy))
             self.fence(x, y, n)
 
+    # ---- the meadow style: every motif placed by the layout ----
+    def meadow(self):
+        """Draws the layout's "meadow" list in its order: each entry names a motif and gives its placement.
+
+        "roads" draws the layout's roads and ["site", k] its k-th construction site, so those numbers stay
+        the ones the scene data uses; trees take their colours from the palette's "meadow_trees"."""
+        trees = self.pal.get("meadow_trees", [])
+        where = self.L.get("_file", "layout")
+        for entry in self.L["meadow"]:
+            name, args = entry[0], entry[1:]
+            if name not in meadow_motifs.MOTIFS | {"roads", "site", "tree"}:
+                raise SystemExit("%s: meadow entry %r: unknown motif %r" % (where, entry, name))
+            try:
+                if name == "roads":
+                    self.add(meadow_motifs.roads([[px(p) for p in pts] for pts in self.L["roads"].values()]))
+                elif name == "site":
+                    self.add(meadow_motifs.site(*self.sites[args[0]]))
+                elif name == "tree":
+                    self.add(meadow_motifs.tree(args[0], args[1], args[2], *trees[args[3]]))
+                else:
+                    self.add(getattr(meadow_motifs, name)(*args))
+            except (TypeError, ValueError, KeyError, IndexError) as e:
+                raise SystemExit("%s: meadow entry %r: %s" % (where, entry, e))
+
     def render(self):
+        if "meadow" in self.L:
+            self.defs()
+            self.meadow()
+            return self.finish()
         self.ground()
         self.ponds()
         self.road_layers()
         self.scenery()
         self.gate()
+        return self.finish()
+
+    def finish(self):
         self.add('<rect x="0" y="0" width="%d" height="%d" fill="url(#vign)"/>' % (W, H))
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (W, H, W, H) +
                 "".join(self.out) + "</svg>\n")
@@ -356,6 +428,7 @@ def main():
     for layout_file in sys.argv[1:]:
         with open(layout_file) as fh:
             layout = json.load(fh)
+        layout["_file"] = layout_file
         svg = Map(layout).render()
         target = layout_file.replace("_layout.json", ".svg")
         with open(target, "w") as fh:

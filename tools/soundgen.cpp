@@ -408,6 +408,34 @@ Buffer button() {
     return b;
 }
 
+// The warg's howl as it comes on the field: a rising, wavering cry that falls away, over breath.
+Buffer wargHowl() {
+    Noise rng;
+    Buffer b = silence(1.2);
+    Tone cry{Wave::Saw, 330, 560, 0.45, 0.4, 0.08, 0.1, 0.8, 0.05, 6, 0.25};
+    addTone(b, 0.0, cry);
+    addTone(b, 0.45, {Wave::Saw, 560, 300, 0.7, 0.4, 0.02, 0.15, 0.75, 0.35, 6, 0.35});
+    addTone(b, 0.0, {Wave::Sine, 660, 1120, 0.45, 0.15, 0.08, 0.1, 0.7, 0.05, 6, 0.25});
+    addTone(b, 0.45, {Wave::Sine, 1120, 600, 0.7, 0.15, 0.02, 0.15, 0.7, 0.35, 6, 0.35});
+    addNoise(b, 0.0, {1.1, 0.08, 2500, 1200, 400, 0.1, 0.2, 0.6, 0.4}, rng);
+    lowpass(b, 2400);
+    lowpass(b, 3200);
+    normalize(b, 0.65);
+    return b;
+}
+
+// The warg's death: a short yelp, high and falling, with a snap of breath.
+Buffer wargYelp() {
+    Noise rng;
+    Buffer b = silence(0.4);
+    addTone(b, 0.0, {Wave::Saw, 900, 380, 0.22, 0.5, 0.004, 0.05, 0.6, 0.1, 9, 0.3});
+    addTone(b, 0.16, {Wave::Triangle, 420, 220, 0.2, 0.35, 0.004, 0.05, 0.5, 0.12});
+    addNoise(b, 0.0, {0.12, 0.3, 5000, 1500, 600, 0.002, 0.03, 0.4, 0.06}, rng);
+    lowpass(b, 3500);
+    normalize(b, 0.7);
+    return b;
+}
+
 // ---- the music loops ----
 
 // One voice of a loop: notes (midi, 0 for rest) on a grid of `step` seconds, repeated to fill.
@@ -524,6 +552,8 @@ const std::vector<Sound>& sounds() {
         {"victory", victory, false},
         {"defeat", defeat, false},
         {"button", button, false},
+        {"warg_howl", wargHowl, false},
+        {"warg_yelp", wargYelp, false},
         {"music_menu", menuMusic, true},
         {"music_level", levelMusic, true},
     };

@@ -46,9 +46,10 @@ std::vector<fs::path> cacheEntries(const fs::path& pref) {
 
 TEST(PerUserFolder, LinksPlantedAtTheTemporaryNamesLeaveTheirTargetsAlone) {
     support::TempFolder pref, outside, out;
-    const std::string won = support::scriptPath("example_scene_won.jsonl");
-    // A first game fills the folder: settings with a win, sprite cache entries.
-    ASSERT_EQ(run(command("Example_Scene", 5100, pref.path(), out.path() / "1.log", true, "--input \"" + won + "\"")), 0);
+    const std::string won = "--input \"" + support::scriptPath("example_scene_won.jsonl") + "\"";
+    // A first game fills the folder: settings with a win (headless), sprite cache entries (drawn).
+    ASSERT_EQ(run(command("Example_Scene", 5100, pref.path(), out.path() / "1.log", false, won)), 0);
+    ASSERT_EQ(run(command("Example_Scene", 5, pref.path(), out.path() / "2.log", true)), 0);
     const std::vector<fs::path> entries = cacheEntries(pref.path());
     ASSERT_FALSE(entries.empty());
     ASSERT_TRUE(fs::exists(pref.path() / "settings.json"));
@@ -64,7 +65,8 @@ TEST(PerUserFolder, LinksPlantedAtTheTemporaryNamesLeaveTheirTargetsAlone) {
     for (const fs::path& e : entries) fs::remove(e);  // written again by the next game
     fs::remove(pref.path() / "settings.json");        // and so is this, at the win
 
-    ASSERT_EQ(run(command("Example_Scene", 5100, pref.path(), out.path() / "2.log", true, "--input \"" + won + "\"")), 0);
+    ASSERT_EQ(run(command("Example_Scene", 5, pref.path(), out.path() / "3.log", true)), 0);
+    ASSERT_EQ(run(command("Example_Scene", 5100, pref.path(), out.path() / "4.log", false, won)), 0);
     for (size_t i = 0; i < links.size(); ++i) {
         SCOPED_TRACE(links[i].string());
         EXPECT_EQ(support::readText(outside.path() / std::to_string(i)), "precious " + std::to_string(i));

@@ -58,11 +58,16 @@ TEST_F(Progress, LevelsOpenOneAfterAnotherAndTheBestStarsStay) {
     EXPECT_TRUE(progress::unlocked(again, 2));
     EXPECT_EQ(progress::bestStars(again, 2), 0);
     ASSERT_TRUE(progress::recordWin(again, 2, 2));
-    ASSERT_TRUE(progress::recordWin(again, 3, 1));
     EXPECT_TRUE(progress::unlocked(again, 3));
-    EXPECT_FALSE(progress::unlocked(again, 4));  // no level after the last
-    EXPECT_FALSE(progress::recordWin(again, 4, 3));
-    EXPECT_FALSE(again.has("Progress.Level4.Unlocked"));
+    EXPECT_FALSE(progress::unlocked(again, 4));
+    for (int level = 3; level <= 6; ++level) {
+        EXPECT_TRUE(progress::unlocked(again, level)) << level;
+        ASSERT_TRUE(progress::recordWin(again, level, 1));
+    }
+    EXPECT_EQ(progress::bestStars(store(), 6), 1);
+    EXPECT_FALSE(progress::unlocked(again, 7));  // no level after the last
+    EXPECT_FALSE(progress::recordWin(again, 7, 3));
+    EXPECT_FALSE(again.has("Progress.Level7.Unlocked"));
 }
 
 // A file from before the unlock flags (or edited by hand) that has level 1's stars opens level 2.
@@ -145,8 +150,10 @@ TEST(LevelScenes, ByNumberAndPlatform) {
     EXPECT_EQ(progress::sceneOf(3, gw::Platform::Editor), "Example_Scene3");
     EXPECT_EQ(progress::sceneOf(1, gw::Platform::Android), "Phone_Example_Scene");
     EXPECT_EQ(progress::sceneOf(3, gw::Platform::Android), "Phone_Example_Scene3");
+    EXPECT_EQ(progress::sceneOf(6, gw::Platform::Desktop), "Example_Scene6");
+    EXPECT_EQ(progress::sceneOf(6, gw::Platform::Android), "Phone_Example_Scene6");
     EXPECT_EQ(progress::sceneOf(0, gw::Platform::Desktop), "");
-    EXPECT_EQ(progress::sceneOf(4, gw::Platform::Desktop), "");
+    EXPECT_EQ(progress::sceneOf(7, gw::Platform::Desktop), "");
 }
 
 }  // namespace

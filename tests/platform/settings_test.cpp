@@ -215,6 +215,19 @@ TEST_F(SettingsFile, TwoStoresOnOneFileKeepEachOthersChanges) {
     EXPECT_TRUE(after.getBool("open"));
 }
 
+TEST_F(SettingsFile, SavesThatKeepFailingAreReportedOnce) {
+    // As with a full or read-only per-user folder: every click of a setting saves, and fails.
+    gw::Settings s(file);
+    const support::FileSizeLimit full(1);
+    for (int click = 0; click < 5; ++click) {
+        s.setInt("volume", click);
+        EXPECT_FALSE(s.save());
+    }
+    size_t said = 0;
+    for (const auto& l : gw::Log::lines()) said += l.text.find("settings not saved") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+}
+
 TEST_F(SettingsFile, TheEngineCreatesAMissingPerUserFolder) {
     gw::EngineConfig cfg;
     cfg.dataDir = GW_TEST_DATA_DIR;

@@ -83,19 +83,44 @@ TEST_F(CampaignMenu, CardsOpenTheirLevelsOrSayWhatOpensThem) {
     std::ofstream(pref / "settings.json") << R"({"Progress.Level1.Stars": 3, "Progress.Level2.Unlocked": true})";
 
     // The second card, open: the fade starts 0.5 s after the tap, the level 2 s later.
-    json menu = run("MainMenu", 160, tap(0.0f, -0.2f));
+    json menu = run("MainMenu", 160, tap(0.0f, 1.35f));
     EXPECT_EQ(menu["scene"], "Example_Scene2");
-    menu = run("MainMenu", 135, tap(0.0f, -0.2f));
+    menu = run("MainMenu", 135, tap(0.0f, 1.35f));
     EXPECT_EQ(menu["scene"], "MainMenu") << "the level opened before the fade was over";
 
     // The third card, locked: nothing opens and the menu says which level to win.
-    menu = run("MainMenu", 200, tap(3.2f, -0.2f));
+    menu = run("MainMenu", 200, tap(3.2f, 1.35f));
     EXPECT_EQ(menu["scene"], "MainMenu");
     EXPECT_EQ(support::textAt(menu, "LevelHint"), "Win level 2 to open level 3");
 
     // Start keeps its way into the first level whatever the progress.
-    menu = run("MainMenu", 160, tap(0.0f, -2.3f));
+    menu = run("MainMenu", 160, tap(0.0f, -3.55f));
     EXPECT_EQ(menu["scene"], "Example_Scene");
+}
+
+// The second row holds levels 4 to 6 on both menus; each card there opens its own level on its
+// platform, or names the level that opens it.
+TEST_F(CampaignMenu, TheSecondRowOpensTheLaterLevels) {
+    fs::create_directories(pref);
+    std::ofstream(pref / "settings.json") << R"({"Progress.Level3.Stars": 1, "Progress.Level5.Stars": 2})";
+    struct Case {
+        const char* menu;
+        const char* platform;
+        float x, y;
+        const char* scene;
+    } cases[] = {{"MainMenu", "", -3.2f, -0.25f, "Example_Scene4"},
+                 {"MainMenu", "", 3.2f, -0.25f, "Example_Scene6"},
+                 {"MainMenuPhone", "--platform android ", -3.45f, 0.25f, "Phone_Example_Scene4"},
+                 {"MainMenuPhone", "--platform android ", 0.0f, 0.25f, "Phone_Example_Scene5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " " + c.scene);
+        const json menu = run(c.menu, 160, c.platform + tap(c.x, c.y));
+        EXPECT_EQ(menu["scene"], c.scene);
+    }
+    std::ofstream(pref / "settings.json") << R"({"Progress.Level4.Stars": 1})";
+    const json menu = run("MainMenuPhone", 200, "--platform android " + tap(3.45f, 0.25f));
+    EXPECT_EQ(menu["scene"], "MainMenuPhone");
+    EXPECT_EQ(support::textAt(menu, "LevelHint"), "Win level 5 to open level 6");
 }
 
 // The menu's difficulty buttons: a tap makes the levels play at that difficulty (kept for the

@@ -168,8 +168,8 @@ TEST(SceneFlowRun, FromStartUpThroughTheMenuIntoTheFirstLevel) {
         float buttonY;  // the start button of that platform's menu
         const char* level;
     } cases[] = {
-        {"desktop", -2.3f, "Example_Scene"},
-        {"android", -2.2f, "Phone_Example_Scene"},
+        {"desktop", -3.55f, "Example_Scene"},
+        {"android", -3.85f, "Phone_Example_Scene"},
     };
     const fs::path dir = fs::temp_directory_path() / ("gw-flow-run-" + std::to_string(::getpid()));
     fs::create_directories(dir);

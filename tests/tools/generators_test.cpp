@@ -64,9 +64,6 @@ TEST_F(Generators, EveryMapIsItsLayoutDrawn) {
     for (const fs::directory_entry& e : fs::directory_iterator(maps)) {
         const std::string name = e.path().filename().string();
         if (!name.ends_with("_layout.json")) continue;
-        // Level 1's picture was drawn before the tool and still is its own: its layout file only
-        // records the roads and sites that the scene uses.
-        if (name == "example_scene_layout.json") continue;
         const std::string svg = name.substr(0, name.size() - std::string("_layout.json").size()) + ".svg";
         SCOPED_TRACE(name);
         fs::copy_file(e.path(), dir / name);
@@ -79,3 +76,30 @@ TEST_F(Generators, EveryMapIsItsLayoutDrawn) {
 }
 
 }  // namespace
+
+// A meadow entry the tool cannot draw stops it with the file and the entry named, and no picture is
+// written over the old one.
+TEST_F(Generators, BrokenMeadowEntryIsRefusedByName) {
+    const struct {
+        const char* entry;
+        const char* says;
+    } cases[] = {
+        {R"(["nosuch", 1, 2])", "unknown motif 'nosuch'"},
+        {R"(["tuft", 10, 20])", "missing 2 required positional arguments"},
+        {R"(["tree", 10, 20, 1, 3])", "list index out of range"},
+        {R"(["site", 0])", "list index out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        {
+            std::ofstream out(dir / "bad_layout.json");
+            out << R"({"roads": {}, "sites": [], "palette": {"meadow_trees": []}, "meadow": [)" << c.entry << "]}";
+        }
+        { std::ofstream(dir / "bad.svg") << "old"; }
+        EXPECT_NE(run("python3 \"" + (kRoot / "tools/map_art.py").string() + "\" bad_layout.json 2>err.txt"), 0);
+        const std::string err = bytes(dir / "err.txt");
+        EXPECT_NE(err.find("bad_layout.json: meadow entry"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(bytes(dir / "bad.svg"), "old");
+    }
+}
