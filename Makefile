@@ -5,7 +5,7 @@
 # and lintian check the package in its test.
 PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev \
+            libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev libx11-dev \
             dpkg-dev file desktop-file-utils appstream lintian
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -75,7 +75,7 @@ bench: build
 # The swarm workload through the seam beside the hand-written lower bound (not part of `make test`).
 LIMIT_SWARM_SRC ?= ../shared/bench/limit_swarm.cpp
 SWARM_ROUNDS ?= 3
-SWARM_SIZES ?= 1000 4000 16000
+SWARM_SIZES ?= 1000 4000 16000 32000 64000
 bench-swarm: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS) --target swarm_bench

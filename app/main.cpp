@@ -22,6 +22,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/run.h"
+#include "scenes/Saved_Games.h"
 
 namespace {
 
@@ -285,6 +286,8 @@ int main(int argc, char** argv) {
     // Only a window run opens an audio device, once the display is known to be there; other
     // runs count the sounds they would play. Added before the drawing, as the frame needs.
     engine->addSystem<gw::Audio>(*engine, !o.headless && !o.offscreen);
+    // A level in play is saved at every wave launch and offered again by the main menus.
+    engine->addSystem<Quorlin::Saved_Games>(*engine);
     if (drawing) {
         engine->addSystem(std::move(drawing));
         if (!o.offscreen) input.setPollEvents(true);

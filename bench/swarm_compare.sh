@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs the hand-written swarm program and swarm_bench side by side, interleaved, ROUNDS times
-# for each N, and prints every RESULT line, then the medians, the spread and the ratios.
+# for each N, and prints every RESULT line, then the medians, the spread and the ratios, and (where
+# /usr/bin/time is, Debian's package "time") each program's peak memory and the seam's bytes per
+# enemy over the limit's.
 # usage: swarm_compare.sh LIMIT_PROGRAM SWARM_BENCH [ROUNDS] [N...]
 set -eu
 limit=$1
@@ -8,20 +10,29 @@ seam=$2
 rounds=${3:-3}
 shift 2
 [ $# -gt 0 ] && shift
-sizes=${*:-1000 4000 16000}
+sizes=${*:-1000 4000 16000 32000 64000}
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+peak=$(mktemp)
+trap 'rm -f "$out" "$peak"' EXIT
 r=1
 while [ "$r" -le "$rounds" ]; do
   for n in $sizes; do
     for prog in "$limit" "$seam"; do
-      "$prog" "$n" | tee -a "$out"
+      if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f '%M' -o "$peak" "$prog" "$n" | tee -a "$out"
+        impl=$(tail -n 2 "$out" | awk -F, '/^PEAK,/ { pk[$2 SUBSEP $3] = pk[$2 SUBSEP $3] " " $4; next }
+/^RESULT,/ { print $2 }')
+        echo "PEAK,$impl,$n,$(tail -n 1 "$peak")" >>"$out"
+      else
+        "$prog" "$n" | tee -a "$out"
+      fi
     done
   done
   r=$((r + 1))
 done
 echo
 awk -F, '
+/^PEAK,/ { pk[$2 SUBSEP $3] = pk[$2 SUBSEP $3] " " $4; next }
 /^RESULT,/ {
   key = $2 SUBSEP $3
   cnt[key]++; ms[key, cnt[key]] = $4 + 0
@@ -36,6 +47,10 @@ function median(key,   i, j, t, a, k) {
   lo[key] = a[1]; hi[key] = a[k]
   return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
 }
+function mid(a, k,   i, j, t) {
+  for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+  return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+}
 END {
   printf "%-7s %-11s %12s %22s %10s  %s\n", "N", "impl", "median ms", "spread (min..max)", "ratio", "kills / shots per run"
   for (i = 1; i <= nn; i++) {
@@ -44,6 +59,13 @@ END {
     med["limit", n] = l; med["gatewarden", n] = g
     printf "%-7s %-11s %12.4f %10.4f..%-10.4f %10s  kills%s / shots%s\n", n, "limit", l, lo["limit" SUBSEP n], hi["limit" SUBSEP n], "", kills["limit" SUBSEP n], shots["limit" SUBSEP n]
     printf "%-7s %-11s %12.4f %10.4f..%-10.4f %9.2fx  kills%s / shots%s\n", n, "gatewarden", g, lo["gatewarden" SUBSEP n], hi["gatewarden" SUBSEP n], g / l, kills["gatewarden" SUBSEP n], shots["gatewarden" SUBSEP n]
+  }
+  for (i = 1; i <= nn; i++) {
+    n = order[i]
+    if (!(("limit" SUBSEP n) in pk) || !(("gatewarden" SUBSEP n) in pk)) continue
+    lk = split(pk["limit" SUBSEP n], la, " "); gk = split(pk["gatewarden" SUBSEP n], ga, " ")
+    lm = mid(la, lk); gm = mid(ga, gk)
+    printf "%-7s peak RSS limit %d KB, gatewarden %d KB: %.2f KB per enemy over the limit\n", n, lm, gm, (gm - lm) / n
   }
   if (nn > 1) {
     a = order[1]; b = order[nn]

@@ -28,6 +28,12 @@ inline constexpr char kMiniKT0[] = "MiniKT0";               // the small knight 
 inline constexpr char kCircle[] = "circle";     // the small knight post's placing circle
 inline constexpr char kFlagCursor[] = "flag_";  // the rally flag cursor
 inline constexpr char kTrapCursor[] = "trap_";  // the trap cursor; also a placed trap
+inline constexpr char kSpellCursor[] = "SpellCursor";  // the spell's aiming circle
+inline constexpr char kFireRain[] = "FireRain";        // a rain of fire cast on the field
+inline constexpr char kUpgradesScreen[] = "Upgrades";  // the upgrade screen's object
+inline constexpr char kEncyclopedia[] = "Encyclopedia";
+inline constexpr char kCost[] = "cost";                // an upgrade row's price
+inline constexpr char kIcon[] = "icon";                // an encyclopedia entry's picture
 inline constexpr char kTrapName[] = "trap";     // the trap placed by the trap cursor
 
 // Scenes outside the level.
@@ -37,6 +43,7 @@ inline constexpr char kCloudsEnd[] = "end";  // where clouds leave the main menu
 inline constexpr char kLogo[] = "logo";
 inline constexpr char kLogoUnder[] = "logo_";
 inline constexpr char kLevelHint[] = "LevelHint";
+inline constexpr char kContinue[] = "Continue";  // the main menus' way back into a saved level
 inline constexpr char kEnemyY[] = "enemyY";  // the top of the wave editor's enemy rows
 inline constexpr char kWavesY[] = "wavesY";  // the top of the wave editor's wave rows
 inline constexpr char kEditorMessage[] = "EditorMessage";
@@ -69,6 +76,7 @@ inline constexpr char kGameOver1[] = "GameOver1";
 inline constexpr char kCardTitle[] = "title";
 inline constexpr char kCaption[] = "caption";  // a button's text
 inline constexpr char kCardBody[] = "body";
+inline constexpr char kCardBack[] = "back";  // a card's picture behind its text
 inline constexpr char kPathEnd[] = "End";        // the last point of a road
 inline constexpr char kRoadEndSuffix[] = "End";  // a road's end object is the road's name and this
 
@@ -106,6 +114,8 @@ inline constexpr char kWaveEditorEnemy[] = "WaveEditor/Enemy";
 inline constexpr char kWaveEditorWaves[] = "WaveEditor/waves";
 inline constexpr char kCoinText[] = "HUD/CoinText";
 inline constexpr char kMiniKnightPost[] = "KT/MiniKT0/MiniKT0";
+inline constexpr char kFireRain[] = "Spell/FireRain";
+inline constexpr char kSpellButton[] = "Spell/SpellButton";
 }  // namespace tpl
 
 /// The component of type T on the object named `name`, or null (no such object or component).

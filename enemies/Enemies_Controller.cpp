@@ -91,6 +91,15 @@ void Enemies_Controller::Update() {
     }
 }
 
+void Enemies_Controller::resumeLife(int value, float barWidth, float perLife) {
+    life = value;
+    point = perLife;
+    if (!lifebar) return;
+    gw::Vec3 s = lifebar->transform.localScale();
+    s.x = barWidth;
+    lifebar->transform.setLocalScale(s);
+}
+
 void Enemies_Controller::reduceLife(int value) {
     instantiate(names::tpl::kBlood, transform().position());
     life -= value;

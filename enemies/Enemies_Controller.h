@@ -24,6 +24,11 @@ public:
     std::string type;  // the enemy's kind: its template name under "Enemies/"
 
     void reduceLife(int value);
+    /// Life-bar width one point of life takes (set at creation from the full bar and life).
+    float barPerLife() const { return point; }
+    /// A saved level going on (after set-up): the life, the bar's width and its width per point
+    /// as they were, so that the enemy dies at the same hit as it would have.
+    void resumeLife(int life, float barWidth, float perLife);
     void enemyreduceLife();
     void attack_delay();
     void Turn_On();

@@ -99,6 +99,12 @@ void PathFollower::randomizePath() {
     }
 }
 
+void PathFollower::resumeWalk(float base, std::vector<gw::Vec3> waypoints) {
+    auxspeed = base;
+    custom = std::move(waypoints);
+    randomized = true;
+}
+
 void PathFollower::setFight() {
     auxfight = true;
     fighting = true;

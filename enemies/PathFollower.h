@@ -32,6 +32,10 @@ public:
     void needFlip(gw::Vec3 customPos);
     void randomizePath();
     void End();
+    /// The speed without a trap's slowing (known once the enemy has begun to walk).
+    float baseSpeed() const { return randomized ? auxspeed : speed; }
+    /// A saved level going on: the enemy walks the waypoints it had drawn, at `base` unslowed.
+    void resumeWalk(float base, std::vector<gw::Vec3> waypoints);
 
 private:
     void Start() override;

@@ -1,5 +1,6 @@
 #include "hud/Info_Cards.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -143,19 +144,57 @@ void Info_Cards::releaseTap() {
     if (auto* level = o ? o->getComponent<Master_Instance>() : nullptr) level->anybuttonclicked = false;
 }
 
+namespace {
+// A card taller or wider than its back: the back grows to the text, the title stays at its top and
+// the body under it. A card its back holds is left as the template made it.
+// Returns the card's width.
+float fitCard(gw::GameObject& card, const std::string& body) {
+    constexpr float kLine = 0.29f, kChar = 0.105f;  // a body line's height, a character's width
+    constexpr float kHeight = 1.44f, kWidth = 4.08f;  // the back as the template draws it
+    size_t lines = 1, longest = 0, run = 0;
+    for (char ch : body) {
+        if (ch == '\n') {
+            ++lines;
+            run = 0;
+        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
+            longest = std::max(longest, ++run);
+        }
+    }
+    const float height = 0.57f + float(lines) * kLine, width = 0.5f + float(longest) * kChar;
+    if (height <= kHeight && width <= kWidth) return kWidth;
+    const float h = std::fmax(height, kHeight), w = std::fmax(width, kWidth);
+    for (gw::GameObject* ch : card.transform.children()) {
+        gw::Vec3 p = ch->transform.localPosition();
+        if (ch->name() == names::kCardBack) {
+            const gw::Vec3 s = ch->transform.localScale();
+            ch->transform.setLocalScale({s.x * w / kWidth, s.y * h / kHeight, s.z});
+        } else if (ch->name() == names::kCardTitle) {
+            p.y = h / 2.0f - 0.216f;
+        } else if (ch->name() == names::kCardBody) {
+            p.y = h / 2.0f - 0.466f - float(lines) * kLine / 2.0f;
+        } else {
+            continue;
+        }
+        if (ch->name() != names::kCardBack) ch->transform.setLocalPosition(p);
+    }
+    return w;
+}
+}  // namespace
+
 void Info_Cards::show(const Card_Source& button) {
     const gw::Component* c = componentOf(button);
     if (!c) return;
     shown_ = gw::Ref<gw::Component>(const_cast<gw::Component*>(c));
     const Text t = button.describeCard();
-    std::string body = t.price;
+    std::string body = t.about.empty() ? t.price : t.about + "\n" + t.price;
     if (!t.numbers.empty()) body += "\n" + t.numbers;
     if (t.range > 0.0f) body += "\nRange " + num(t.range);
     setTexts(card, t.title, body);
     if (card) {
         // Beside the button, on the side with room, inside the view.
+        const float half = 0.56f + fitCard(*card, body) / 2.0f;
         const gw::Vec3 b = c->transform().position();
-        const float x = b.x > 3.5f ? b.x - 2.6f : b.x + 2.6f;
+        const float x = b.x > 3.5f ? b.x - half : b.x + half;
         const float y = std::fmin(std::fmax(b.y, -4.2f), 3.9f);
         card->transform.setPosition({x, y, card->transform.position().z});
         card->setActive(true);

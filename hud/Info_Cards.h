@@ -10,6 +10,7 @@ namespace Quorlin {
 /// What a card says: a name, a price line, what it gives in numbers, and the range circle to show.
 struct Card_Text {
     std::string title, price, numbers;
+    std::string about;  // what it is for, in a few words (build cards)
     float range = 0.0f;  // radius of the range shown; 0: none
     gw::Vec3 rangeAt{};
 };

@@ -13,7 +13,15 @@ namespace Quorlin {
 void Pause_Menu::Start() { show(false); }
 
 void Pause_Menu::Update() {
+    inUpdate_ = true;
+    if (pauseAsked_) {
+        pauseAsked_ = false;
+        Pause();
+    }
     if (input().getKeyDown("P")) Toggle();
+    // A game that loses the screen (a call, the home button, another window) stops as P stops
+    // it, and the menu is there when the player comes back.
+    if (input().screenLost() && !time().paused) Pause();
     auto* panel = names::componentOn<Settings_Panel>(*this, names::kSettingsPanel);
     // Escape steps back: out of the settings, then out of the pause.
     if (time().paused && input().getKeyDown("Escape")) {
@@ -24,6 +32,7 @@ void Pause_Menu::Update() {
     }
     // The settings panel hides the menu while it is open; the menu comes back when it closes.
     show(time().paused && !(panel && panel->isOpen()));
+    inUpdate_ = false;
 }
 
 bool Pause_Menu::levelOver() const {
@@ -37,18 +46,23 @@ void Pause_Menu::show(bool on) {
 
 void Pause_Menu::Pause() {
     if (levelOver()) return;
+    if (!inUpdate_) {
+        pauseAsked_ = true;
+        return;
+    }
     engine().time().paused = true;
     show(true);
 }
 
 void Pause_Menu::Resume() {
     if (auto* panel = names::componentOn<Settings_Panel>(*this, names::kSettingsPanel)) panel->Close();
+    pauseAsked_ = false;
     engine().time().paused = false;
     show(false);
 }
 
 void Pause_Menu::Toggle() {
-    if (time().paused)
+    if (time().paused || pauseAsked_)
         Resume();
     else
         Pause();

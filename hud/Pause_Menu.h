@@ -6,6 +6,7 @@ namespace Quorlin {
 /// The level's pause: P or the HUD pause button stops the game (the engine's pause) and shows
 /// this object's canvas with Resume, Settings, Restart and Main menu. Sits on an object that
 /// runs while paused. A finished level is not paused. Escape closes the settings, then resumes.
+/// Losing the screen (focus, minimised, background) pauses too; the game stays paused on return.
 class Pause_Menu final : public gw::Component {
 public:
     void Pause();
@@ -21,6 +22,11 @@ private:
     void Update() override;
     void show(bool on);
     bool levelOver() const;
+
+    // A press of the HUD button is handed out before the frame's updates; the pause then starts
+    // in this menu's Update, where the P key's does, so that the frame plays whole either way.
+    bool inUpdate_ = false;
+    bool pauseAsked_ = false;
 };
 
 }  // namespace Quorlin

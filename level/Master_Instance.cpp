@@ -1,6 +1,9 @@
 #include "level/Master_Instance.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/fade.h"
 #include "core/label_int.h"
@@ -10,6 +13,7 @@
 #include "level/Spawned_Enemy.h"
 #include "level/difficulty.h"
 #include "level/progress.h"
+#include "level/upgrades.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -26,6 +30,10 @@ void Master_Instance::Awake() {
     enemyLifeFactor = rules.enemyLife;
     enemySpeedFactor = rules.enemySpeed;
     startWithMoney = difficulty::scaled(startWithMoney, rules.money);
+    // Star upgrades that lower the build prices.
+    for (auto [kind, price] : {std::pair{"AT", &AT_price}, std::pair{"MT", &MT_price}, std::pair{"KT", &KT_price}})
+        if (const float off = upgrades::bonus(engine(), kind, "price"); off != 0.0f)
+            *price = std::max(0, *price + int(std::lround(off)));
     if (rules.lives == 1.0f) return;
     if (auto* lives = names::componentOn<gw::Text>(*this, names::kLife))
         if (const std::optional<int> n = parseLabelInt(lives->text))
@@ -62,9 +70,9 @@ int Master_Instance::countMoney() { return readMoney("countMoney").value_or(0); 
 void Master_Instance::addMoney(int value) { changeMoney(value, "addMoney"); }
 void Master_Instance::removeMoney(int value) { changeMoney(-static_cast<long long>(value), "removeMoney"); }
 
-int Master_Instance::getPrice(gw::ObjectRef go) const {
-    if (!go) return 0;
-    const std::string& n = go->name();
+int Master_Instance::getPrice(gw::ObjectRef go) const { return go ? getPriceOf(go->name()) : 0; }
+
+int Master_Instance::getPriceOf(std::string_view n) const {
     if (n == "KT" || n == "KT0") return KT_price;
     if (n == "AT" || n == "AT0") return AT_price;
     if (n == "MT" || n == "MT0") return MT_price;

@@ -30,11 +30,17 @@ public:
 
     /// The money the label shows; 0 (logged) when the label is missing or not an integer.
     int countMoney();
+    /// Enemies created in this level so far (they are named by this count); a saved level
+    /// going on sets it back.
+    int enemiesMade() const { return count; }
+    void resumeEnemyCount(int made) { count = made; }
     void addMoney(int value);
     /// No lower bound: callers check affordability first.
     void removeMoney(int value);
     /// The price belonging to `go`'s name; names outside the price list cost 0.
     int getPrice(gw::ObjectRef go) const;
+    /// The price of a button or tower named `name`.
+    int getPriceOf(std::string_view name) const;
     /// What selling `tower` gives back: two thirds of its price, in whole thirds.
     int sellRefund(gw::ObjectRef tower) const { return (getPrice(tower) / 3) * 2; }
     /// Starts playing the wave at `index` of `waveArray`; what is left of a wave being played is dropped.

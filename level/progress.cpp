@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/level_events.h"
+#include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/settings.h"
 
 namespace Quorlin::progress {
@@ -77,6 +80,12 @@ bool markMet(gw::Settings& settings, std::string_view type) {
     settings.setBool(metKey(type), true, gw::Settings::Merge::Highest);
     return settings.save();
 }
+
+namespace {
+// Every enemy that comes on a road is met from then on, in any scene and any engine.
+const bool kMetHeard = gw::Events::listenAlways<events::EnemyAppeared>(
+    [](gw::Engine& engine, const events::EnemyAppeared& e) { markMet(engine.settings(), e.type); });
+}  // namespace
 
 std::string sceneOf(int level, gw::Platform platform) {
     if (level < 1 || level > kLevels) return {};

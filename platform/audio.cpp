@@ -9,12 +9,14 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 #include "platform/settings.h"
@@ -24,6 +26,13 @@ namespace gw {
 namespace {
 constexpr const char* kTable = "audio/sounds.json";
 constexpr int kChannels = 16;  // effects heard at once; more are counted, not heard
+// One effect heard at most this many times at once: a volley of arrows is a few arrows, and the
+// newest play takes the oldest one's channel (an effect is quietest at its end).
+constexpr int kVoicesPerEffect = 3;
+// The mix is made in floating point, where voices may add past full scale, and the limiter brings
+// it back under this ceiling: it drops its gain at once on a peak and lets it recover smoothly.
+constexpr float kCeiling = 0.95f;
+constexpr float kReleaseSeconds = 0.25f;
 
 #if defined(__linux__) && !defined(__ANDROID__)
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -63,6 +72,47 @@ struct Audio::Impl {
     Mix_Music* music = nullptr;
     std::vector<uint8_t> musicBytes;  // SDL_mixer streams music from this memory
     float trackVolume = 1.0f;
+    // Which play started each channel's voice (higher: later), to find an effect's oldest voice.
+    std::array<uint64_t, kChannels> startedAt{};
+    uint64_t plays = 0;
+    // Limiter state, touched only by the mixing thread once the device is open.
+    float limiterGain = 1.0f;
+    float release = 0.0f;  // share of the way back to gain 1 each sample frame
+    int outChannels = 2;
+
+    /// Runs on the mixing thread after every voice and the music are mixed into `stream`.
+    static void limit(void* self, Uint8* stream, int len) {
+        Impl& m = *static_cast<Impl*>(self);
+        float* s = reinterpret_cast<float*>(stream);
+        const int ch = std::max(1, m.outChannels);
+        const int frames = len / int(sizeof(float)) / ch;
+        float g = m.limiterGain;
+        for (int f = 0; f < frames; ++f, s += ch) {
+            float peak = 0.0f;
+            for (int c = 0; c < ch; ++c) peak = std::max(peak, std::fabs(s[c]));
+            const float most = peak > kCeiling ? kCeiling / peak : 1.0f;  // keeps this frame under it
+            g = most < g ? most : g + (most - g) * m.release;
+            for (int c = 0; c < ch; ++c) s[c] = std::clamp(s[c] * g, -kCeiling, kCeiling);
+        }
+        m.limiterGain = g;
+    }
+
+    /// The channel a new voice of `chunk` plays on: a free one, or the oldest voice of the same
+    /// chunk when it already rings kVoicesPerEffect times; -1 when every channel is busy.
+    int channelFor(const Mix_Chunk* chunk) {
+        int free = -1, same = 0, oldest = -1;
+        for (int c = 0; c < kChannels; ++c) {
+            if (!Mix_Playing(c)) {
+                if (free < 0) free = c;
+            } else if (Mix_GetChunk(c) == chunk) {
+                ++same;
+                if (oldest < 0 || startedAt[size_t(c)] < startedAt[size_t(oldest)]) oldest = c;
+            }
+        }
+        if (same < kVoicesPerEffect) return free;
+        Mix_HaltChannel(oldest);
+        return oldest;
+    }
 
     void readTable(Assets& assets) {
         if (!assets.exists(kTable)) {
@@ -138,20 +188,37 @@ Audio::Audio(Engine& engine, bool openDevice) : engine_(engine), impl_(std::make
         Log::warning(std::string("no audio device (") + SDL_GetError() + "); playing silently");
         return;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Floating point, so that the limiter sees the mix before anything is cut off.
+    if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         Log::warning(std::string("no audio device (") + Mix_GetError() + "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Mix_AllocateChannels(kChannels);
+    int freq = MIX_DEFAULT_FREQUENCY, channels = 2;
+    Uint16 format = AUDIO_F32SYS;
+    Mix_QuerySpec(&freq, &format, &channels);
+    impl_->outChannels = channels;
+    impl_->release = 1.0f - std::exp(-1.0f / (kReleaseSeconds * float(std::max(freq, 1))));
+    Mix_SetPostMix(&Impl::limit, impl_.get());
     device_ = true;
 }
 
 Audio::~Audio() {
     if (!device_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     impl_->freeAll();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int Audio::voicesOf(std::string_view effect) const {
+    auto it = impl_->effects.find(effect);
+    if (!device_ || it == impl_->effects.end() || !it->second.chunk) return 0;
+    int n = 0;
+    for (int c = 0; c < kChannels; ++c) n += Mix_Playing(c) && Mix_GetChunk(c) == it->second.chunk;
+    return n;
 }
 
 bool Audio::hasEffect(std::string_view effect) const { return impl_->effects.count(effect) != 0; }
@@ -180,8 +247,11 @@ void Audio::play(std::string_view effect) {
         }
     }
     if (!e.chunk) return;
-    const int ch = Mix_PlayChannel(-1, e.chunk, 0);
-    if (ch >= 0) Mix_Volume(ch, mixVolume(effectsVolume_ * e.volume));
+    // The volume goes on the channel before the voice starts, so no sample is heard at the old one.
+    const int ch = impl_->channelFor(e.chunk);
+    if (ch < 0) return;
+    Mix_Volume(ch, mixVolume(effectsVolume_ * e.volume));
+    if (Mix_PlayChannel(ch, e.chunk, 0) >= 0) impl_->startedAt[size_t(ch)] = ++impl_->plays;
 }
 
 void Audio::playMusic(std::string_view track) {
@@ -209,6 +279,7 @@ void Audio::playMusic(std::string_view track) {
     }
     applyMusicVolume();
     Mix_PlayMusic(impl_->music, -1);
+    if (away_) Mix_PauseMusic();  // a scene that starts while the game is away waits quietly
 }
 
 void Audio::stopMusic() {
@@ -218,6 +289,20 @@ void Audio::stopMusic() {
     Mix_FreeMusic(impl_->music);
     impl_->music = nullptr;
     impl_->musicBytes.clear();
+}
+
+void Audio::processInput(Engine& engine) {
+    const bool away = engine.input().screenAway();
+    if (away == away_) return;
+    away_ = away;
+    if (!device_) return;
+    if (away) {
+        Mix_PauseMusic();
+        Mix_Pause(-1);
+    } else {
+        Mix_ResumeMusic();
+        Mix_Resume(-1);
+    }
 }
 
 void Audio::applyMusicVolume() {

@@ -32,7 +32,11 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     /// Plays the effect once (on a free channel; when none is free it is counted, not heard).
+    /// One effect rings at most a few times at once: a further play replaces its oldest voice.
+    /// The mix is limited so that it never reaches full scale, however many voices add up.
     void play(std::string_view effect);
+    /// Voices of the effect ringing now (0 without a device).
+    int voicesOf(std::string_view effect) const;
     /// Loops the music track; asking for the one already playing keeps it going.
     void playMusic(std::string_view track);
     void stopMusic();
@@ -46,6 +50,10 @@ public:
     void setMusicVolume(float v);
     void setEffectsVolume(float v);
     void setMuted(bool m);
+    /// While the game does not have the screen (Input::screenAway) the music is held quiet; it
+    /// goes on where it was when the screen is back. Read once a frame, so every scene obeys.
+    void processInput(Engine& engine) override;
+    bool away() const { return away_; }
     /// Writes the volumes and mute into the per-user settings file.
     bool saveSettings();
 
@@ -71,6 +79,7 @@ private:
     float effectsVolume_ = 0.8f;
     bool muted_ = false;
     bool device_ = false;
+    bool away_ = false;
 };
 
 /// Plays an effect through the engine's audio; does nothing when the engine has none (tests).

@@ -10,3 +10,4 @@ GW_COMPONENT(gw::Text, GW_FIELDS(text, fontSize, color, alignment, font, bold, o
 GW_COMPONENT(gw::Canvas, GW_FIELDS(sortingOrder), GW_NO_METHODS)
 GW_COMPONENT(gw::Camera, GW_FIELDS(orthographicSize, backgroundColor, viewport), GW_NO_METHODS)
 GW_COMPONENT(gw::RunsWhilePaused, GW_NO_FIELDS, GW_NO_METHODS)
+GW_COMPONENT(gw::Modal, GW_NO_FIELDS, GW_NO_METHODS)

@@ -74,6 +74,11 @@ void Component::cancelAll() {
     if (Engine* eng = engineOf(owner_)) eng->cancelAll(*this);
 }
 
+double Component::secondsUntil(std::string_view method) const {
+    Engine* eng = engineOf(owner_);
+    return eng ? eng->secondsUntil(*this, method) : -1.0;
+}
+
 bool Component::isScheduled(std::string_view method) const {
     Engine* eng = engineOf(owner_);
     return eng && eng->isScheduled(*this, method);

@@ -72,6 +72,8 @@ public:
     void cancelAll();
     /// Whether a call of `method` of this component is pending.
     bool isScheduled(std::string_view method) const;
+    /// Seconds of game time until the earliest pending call of `method`; negative when none.
+    double secondsUntil(std::string_view method) const;
     /// Runs a timed routine hosted by this component: it runs now up to its first wait and
     /// ends, unfinished, when this component's object is removed.
     void startRoutine(Routine routine);
@@ -135,8 +137,9 @@ struct detail_access {
     static void triggerExit(Component& c, Collider2D& o) { c.OnTriggerExit2D(o); }
     /// False once the class showed it has no handler of its own for the event.
     static bool hearsTrigger(const Component& c, bool enter) { return enter ? !c.noTriggerEnter_ : !c.noTriggerExit_; }
-    /// Set once no component of the object handles the event; cleared when one is added.
-    static bool& deafToTrigger(GameObject& g, bool enter);
+    /// Bit k is clear once the object's component k showed it has no handler for the event
+    /// (components past the 32nd are always asked).
+    static uint32_t& triggerMask(GameObject& g, bool enter);
     static void mouseOver(Component& c) { c.OnMouseOver(); }
     static void mouseExit(Component& c) { c.OnMouseExit(); }
     static void mouseDown(Component& c) { c.OnMouseDown(); }
@@ -145,7 +148,7 @@ struct detail_access {
     static void screenResized(Component& c) { c.OnScreenResized(); }
 };
 
-inline bool& detail_access::deafToTrigger(GameObject& g, bool enter) { return enter ? g.deafToEnter_ : g.deafToExit_; }
+inline uint32_t& detail_access::triggerMask(GameObject& g, bool enter) { return enter ? g.hearsEnter_ : g.hearsExit_; }
 
 namespace detail {
 Component& inertComponentBase();

@@ -1,4 +1,5 @@
-// The engine: object registry, indexes, the frame, delayed calls, routines and scene changes.
+// The engine: object registry, indexes, the frame and scene changes (delayed calls and routines
+// are in delayed_calls.cpp).
 #include "platform/engine.h"
 
 #include <SDL.h>
@@ -16,10 +17,6 @@
 #include "platform/settings.h"
 
 namespace gw {
-
-namespace {
-constexpr double kTimeEpsilon = 1e-6;  // float frame lengths summed in double drift by less than this
-}
 
 const char* platformName(Platform p) {
     switch (p) {
@@ -192,7 +189,6 @@ void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
     if (!comp.type_) comp.type_ = &TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
     if (!comp.slot_) comp.slot_ = detail::componentSlots().acquire(&comp);
     go.components_.push_back(std::move(c));
-    go.deafToEnter_ = go.deafToExit_ = false;  // the new one may handle contacts
     if (!go.committed_) return;  // an unborn object's components come alive with it
     listCallbacks(comp);
     const bool activeH = go.activeInHierarchy() && !go.destroying_;
@@ -262,7 +258,10 @@ ObjectRef Engine::instantiate(std::string_view resourcePath, Vec3 position, Obje
 void Engine::destroy(ObjectRef obj) {
     GameObject* go = obj.get();
     if (!go || go->destroying_ || !go->committed_) return;
-    for (GameObject* g : go->hierarchy()) g->destroying_ = true;
+    for (GameObject* g : go->hierarchy()) {
+        g->destroying_ = true;
+        for (auto& c : g->components_) gate(*c);
+    }
     marked_.push_back(go);
 }
 
@@ -370,6 +369,7 @@ const Input& Engine::input() const {
 void Engine::setLive(Component& c, bool live) {
     if (live && !c.liveEnabled_) {
         c.liveEnabled_ = true;
+        gate(c);
         const Handle h = handleOf(c);
         c.OnEnable();
         if (!resolve(h)) return;
@@ -379,6 +379,7 @@ void Engine::setLive(Component& c, bool live) {
         }
     } else if (!live && c.liveEnabled_) {
         c.liveEnabled_ = false;
+        gate(c);
         c.OnDisable();
     }
 }
@@ -428,26 +429,34 @@ void Engine::runPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
             c->started_ = true;
+            gate(*c);
             c->Start();
         }
     }
 }
 
+void Engine::gate(Component& c) {
+    const bool ready = c.started_ && c.liveEnabled_ && c.owner_ && !c.owner_->destroying_;
+    if (c.updatePos_ != Component::kNotListed) updateOrder_[c.updatePos_].ready = ready;
+    if (c.fixedPos_ != Component::kNotListed) fixedOrder_[c.fixedPos_].ready = ready;
+}
+
 void Engine::listCallbacks(Component& c) {
     c.updatePos_ = uint32_t(updateOrder_.size());
-    updateOrder_.push_back(&c);
+    updateOrder_.push_back({&c, false});
     c.fixedPos_ = uint32_t(fixedOrder_.size());
-    fixedOrder_.push_back(&c);
+    fixedOrder_.push_back({&c, false});
+    gate(c);
 }
 
 void Engine::unlistCallbacks(Component& c) {
     if (c.updatePos_ != Component::kNotListed) {
-        updateOrder_[c.updatePos_] = nullptr;
+        updateOrder_[c.updatePos_] = {nullptr, false};
         c.updatePos_ = Component::kNotListed;
         ++callbackHoles_;
     }
     if (c.fixedPos_ != Component::kNotListed) {
-        fixedOrder_[c.fixedPos_] = nullptr;
+        fixedOrder_[c.fixedPos_] = {nullptr, false};
         c.fixedPos_ = Component::kNotListed;
         ++callbackHoles_;
     }
@@ -460,26 +469,29 @@ void Engine::squeezeLists() {
         objectHoles_ = 0;
     }
     if (callbackHoles_ > 64 && callbackHoles_ * 4 > updateOrder_.size() + fixedOrder_.size()) {
-        std::erase(updateOrder_, nullptr);
-        std::erase(fixedOrder_, nullptr);
-        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i]->updatePos_ = uint32_t(i);
-        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i]->fixedPos_ = uint32_t(i);
+        const auto hole = [](const Listed& l) { return l.c == nullptr; };
+        std::erase_if(updateOrder_, hole);
+        std::erase_if(fixedOrder_, hole);
+        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i].c->updatePos_ = uint32_t(i);
+        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i].c->fixedPos_ = uint32_t(i);
         callbackHoles_ = 0;
     }
 }
 
-template <bool Fixed> void Engine::runCallbacks(std::vector<Component*>& order) {
+template <bool Fixed> void Engine::runCallbacks(std::vector<Listed>& order) {
     const size_t n = order.size();  // components added meanwhile start next time
     const bool paused = time_.paused;
+    constexpr size_t kAhead = 8;  // components are scattered: ask for the next ones early
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && order[i + kAhead].ready) __builtin_prefetch(order[i + kAhead].c);
         // Nothing is freed before the end of the frame, so every pointer listed is valid.
-        Component* c = order[i];
-        if (!c || !c->started_ || !c->liveEnabled_ || c->owner_->destroying_) continue;
+        if (!order[i].ready) continue;
+        Component* c = order[i].c;
         if (paused && !runsWhilePaused(*c->owner_)) continue;
         if constexpr (Fixed) c->FixedUpdate();
         else c->Update();
         if (Fixed ? c->noFixedUpdate_ : c->noUpdate_) {
-            order[i] = nullptr;
+            order[i] = {nullptr, false};
             (Fixed ? c->fixedPos_ : c->updatePos_) = Component::kNotListed;
             ++callbackHoles_;
         }
@@ -488,94 +500,6 @@ template <bool Fixed> void Engine::runCallbacks(std::vector<Component*>& order) 
 
 void Engine::runFixedUpdates() { runCallbacks<true>(fixedOrder_); }
 void Engine::runUpdates() { runCallbacks<false>(updateOrder_); }
-
-// ---- delayed calls and routines ----
-void Engine::schedule(Component& c, std::string_view method, float seconds) {
-    const MethodInfo* m = c.type_ ? c.type_->method(method) : nullptr;
-    if (!m) {
-        Log::error((c.type_ ? c.type_->name : std::string("component")) + " has no method '" + std::string(method) +
-                   "' to call later; add it to the class's GW_METHODS");
-        return;
-    }
-    if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
-    calls_.push_back(Call{time_.gameTime + double(seconds), ++callSeq_, time_.frameCount, c.slot_,
-                          c.handleGeneration(), m});
-    std::push_heap(calls_.begin(), calls_.end(), std::greater<>{});
-}
-
-void Engine::cancel(Component& c, std::string_view method) {
-    const auto gen = c.handleGeneration();
-    const auto before = calls_.size();
-    std::erase_if(calls_, [&](const Call& k) {
-        return k.compIndex == c.slot_ && k.compGen == gen && k.method->name == method;
-    });
-    if (calls_.size() != before) std::make_heap(calls_.begin(), calls_.end(), std::greater<>{});
-}
-
-void Engine::cancelAll(Component& c) {
-    const auto gen = c.handleGeneration();
-    const auto before = calls_.size();
-    std::erase_if(calls_, [&](const Call& k) { return k.compIndex == c.slot_ && k.compGen == gen; });
-    if (calls_.size() != before) std::make_heap(calls_.begin(), calls_.end(), std::greater<>{});
-}
-
-bool Engine::isScheduled(const Component& c, std::string_view method) const {
-    const auto gen = c.handleGeneration();
-    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& k) {
-        return k.compIndex == c.slot_ && k.compGen == gen && k.method->name == method;
-    });
-}
-
-void Engine::startRoutine(Component& host, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    h.resume();
-    if (h.done()) {
-        h.destroy();
-        return;
-    }
-    routines_.push_back(RoutineEntry{h, host.slot_, host.handleGeneration(),
-                                     time_.gameTime + double(std::max(0.0f, h.promise().waitSeconds)),
-                                     time_.frameCount});
-}
-
-void Engine::runDue() {
-    const double now = time_.gameTime + kTimeEpsilon;
-    const uint64_t frame = time_.frameCount;
-    while (!calls_.empty()) {
-        const Call& top = calls_.front();
-        if (top.due > now || top.frame >= frame) break;
-        std::pop_heap(calls_.begin(), calls_.end(), std::greater<>{});
-        const Call call = calls_.back();
-        calls_.pop_back();
-        Component* c = resolve({call.compIndex, call.compGen});
-        if (!c || c->owner_->destroying_) continue;
-        call.method->call(*c);
-    }
-    bool anyDone = false;
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry e = routines_[i];
-        if (!e.handle || e.due > now || e.frame >= frame) continue;
-        Component* host = resolve({e.compIndex, e.compGen});
-        if (!host || host->owner_->destroying_) {
-            e.handle.destroy();
-            routines_[i].handle = {};
-            anyDone = true;
-            continue;
-        }
-        e.handle.resume();  // may start other routines: routines_ may grow, so re-index after
-        if (e.handle.done()) {
-            e.handle.destroy();
-            routines_[i].handle = {};
-            anyDone = true;
-        } else {
-            routines_[i].due = time_.gameTime + double(std::max(0.0f, e.handle.promise().waitSeconds));
-            routines_[i].frame = frame;
-        }
-    }
-    if (anyDone) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
-}
 
 // ---- removal ----
 void Engine::deliverRemoval(const std::vector<GameObject*>& dying) {
@@ -627,6 +551,7 @@ void Engine::destroyMarked() {
             for (GameObject* g : r->hierarchy()) {
                 if (g->removed_) continue;
                 g->destroying_ = true;
+                for (auto& c : g->components_) gate(*c);
                 g->removed_ = true;  // dedupes objects marked twice in one batch
                 dying.push_back(g);
             }
@@ -641,6 +566,7 @@ void Engine::destroyMarked() {
                 if (ch != g && !ch->removed_) {
                     ch->removed_ = true;
                     ch->destroying_ = true;
+                    for (auto& c : ch->components_) gate(*c);
                     all.push_back(ch);
                 }
             }

@@ -231,6 +231,7 @@ private:
     void cancel(Component& c, std::string_view method);
     void cancelAll(Component& c);
     bool isScheduled(const Component& c, std::string_view method) const;
+    double secondsUntil(const Component& c, std::string_view method) const;
     void startRoutine(Component& host, Routine routine);
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& go);
@@ -277,7 +278,16 @@ private:
     void setLive(Component& c, bool live);
     void runFixedUpdates();
     void runUpdates();
-    template <bool Fixed> void runCallbacks(std::vector<Component*>& order);
+    /// An entry of the per-frame / per-step lists: the component and, beside it, whether it
+    /// is to be called (started, enabled and live, its object not being destroyed), so that
+    /// the walk reads neither the component nor its object for those it skips.
+    struct Listed {
+        Component* c;
+        bool ready;
+    };
+    template <bool Fixed> void runCallbacks(std::vector<Listed>& order);
+    /// Brings the component's ready flags in the lists up to its state.
+    void gate(Component& c);
     void listCallbacks(Component& c);
     void unlistCallbacks(Component& c);
     void squeezeLists();
@@ -289,6 +299,8 @@ private:
     static void indexRemove(Index& idx, const std::string& key, GameObject* go, uint32_t& pos, bool tag);
     void loadLayers();
     void configError(std::string text);
+
+    static constexpr double kTimeEpsilon = 1e-6;  // float frame lengths summed in double drift by less than this
 
     EngineConfig config_;
     std::string persistentDir_;
@@ -307,8 +319,8 @@ private:
     // Components that may have a per-frame / per-step callback, in creation order, as plain
     // pointers (each component knows its place); removed ones and those whose class has no such
     // callback leave holes, squeezed out the same way.
-    std::vector<Component*> updateOrder_;
-    std::vector<Component*> fixedOrder_;
+    std::vector<Listed> updateOrder_;
+    std::vector<Listed> fixedOrder_;
     size_t callbackHoles_ = 0;
     std::vector<Handle> pendingStart_;
     uint64_t fixedSteps_ = 0;

@@ -12,7 +12,6 @@
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/json.h"
-#include "platform/limits.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
@@ -20,9 +19,6 @@
 namespace gw {
 
 namespace {
-
-const std::string kCoordinateText =
-    std::to_string(-long(limits::kMaxCoordinate)) + " to " + std::to_string(long(limits::kMaxCoordinate));
 
 using Json = nlohmann::json;
 
@@ -43,68 +39,6 @@ int scancodeOf(std::string_view name) {
 int canonicalScancode(const SDL_Keysym& k) {
     const int byName = int(SDL_GetScancodeFromName(SDL_GetKeyName(k.sym)));
     return byName != SDL_SCANCODE_UNKNOWN ? byName : int(k.scancode);
-}
-
-bool readPoint(const Json& j, Vec2& out) {
-    if (!j.is_array() || j.size() != 2 || !jsonFloat(j[0], out.x) || !jsonFloat(j[1], out.y)) return false;
-    return std::fabs(out.x) <= limits::kMaxCoordinate && std::fabs(out.y) <= limits::kMaxCoordinate;
-}
-
-bool parseLine(const Json& j, InputEvent& e, std::string& why) {
-    if (!j.is_object()) return why = "expected a JSON object", false;
-    int64_t frame = 0;
-    if (!j.contains("frame") || !jsonInteger(j["frame"], 1, limits::kMaxScriptFrame, frame))
-        return why = "\"frame\" must be a whole number from 1 to " + std::to_string(limits::kMaxScriptFrame), false;
-    e.frame = uint64_t(frame);
-    int kinds = 0;
-    for (const char* k : {"pointer", "key", "button", "text"}) kinds += j.contains(k) ? 1 : 0;
-    if (kinds != 1) return why = "needs exactly one of \"pointer\", \"key\", \"button\" or \"text\"", false;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* known[] = {"frame", "pointer", "world", "screen", "key", "button", "action", "text"};
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-            return why = "unknown key \"" + it.key() + "\"", false;
-    }
-    if (j.contains("pointer")) {
-        const Json& p = j["pointer"];
-        const std::string act = p.is_string() ? p.get<std::string>() : "";
-        if (act == "move")
-            e.kind = InputEvent::Kind::PointerMove;
-        else if (act == "down")
-            e.kind = InputEvent::Kind::PointerDown;
-        else if (act == "up")
-            e.kind = InputEvent::Kind::PointerUp;
-        else
-            return why = "\"pointer\" must be \"move\", \"down\" or \"up\"", false;
-        if (j.contains("world") && j.contains("screen")) return why = "give \"world\" or \"screen\", not both", false;
-        if (j.contains("world") || j.contains("screen")) {
-            e.world = j.contains("world");
-            if (!readPoint(e.world ? j["world"] : j["screen"], e.pos))
-                return why = "a position must be two numbers [x, y], each within " + kCoordinateText, false;
-        } else if (e.kind == InputEvent::Kind::PointerMove) {
-            return why = "a pointer move needs \"world\" or \"screen\"", false;
-        } else {
-            e.hasPos = false;  // press or release where the pointer is
-        }
-        return true;
-    }
-    if (j.contains("text")) {
-        if (!j["text"].is_string()) return why = "\"text\" must be a text", false;
-        e.kind = InputEvent::Kind::Text;
-        e.text = j["text"].get<std::string>();
-        return true;
-    }
-    const bool key = j.contains("key");
-    const Json& n = key ? j["key"] : j["button"];
-    if (!n.is_string() || n.get<std::string>().empty()) return why = "the key or button name must be a text", false;
-    e.name = n.get<std::string>();
-    if (key && scancodeOf(e.name) == SDL_SCANCODE_UNKNOWN) return why = "unknown key \"" + e.name + "\"", false;
-    const std::string act = j.contains("action") && j["action"].is_string() ? j["action"].get<std::string>() : "";
-    if (act != "down" && act != "up") return why = "\"action\" must be \"down\" or \"up\"", false;
-    if (key)
-        e.kind = act == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-    else
-        e.kind = act == "down" ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
-    return true;
 }
 
 struct ButtonState {
@@ -142,37 +76,6 @@ Vec2 defaultWorldToScreen(Vec2 w, const Screen& s) {
 
 }  // namespace
 
-bool parseInputScript(std::string_view text, std::vector<InputEvent>& out, std::string& error) {
-    std::vector<InputEvent> events;
-    size_t lineNo = 0, pos = 0;
-    while (pos <= text.size()) {
-        const size_t end = std::min(text.find('\n', pos), text.size());
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
-        std::string bad;
-        const std::optional<Json> parsed = parseJson(line, bad);
-        if (!parsed) {
-            error = "line " + std::to_string(lineNo) + ": not valid JSON (" + bad + ")";
-            return false;
-        }
-        const Json& j = *parsed;
-        InputEvent e;
-        std::string why;
-        if (!parseLine(j, e, why)) {
-            error = "line " + std::to_string(lineNo) + ": " + why;
-            return false;
-        }
-        events.push_back(std::move(e));
-    }
-    out = std::move(events);
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 struct Input::Impl {
@@ -187,8 +90,12 @@ struct Input::Impl {
     NameMap<ButtonState> forced;        // virtual buttons pressed by script or tests
     bool buttonsLoaded = false;
 
-    std::vector<InputEvent> script;
-    size_t scriptPos = 0;
+    InputScript script;
+    // Whether the game has the screen: each pair of window events keeps one flag, and the game is
+    // away while any of them says so. `wasAway` is the state the previous frame ended with.
+    bool focusLost = false, minimized = false, background = false;
+    bool wasAway = false, lostNow = false, backNow = false;
+    std::vector<WindowEvent> windowEvents;  // this frame's
     std::vector<InputEvent> injected;
     bool poll = false;
     bool sampling = false;  // inside processInput: edges made now belong to this frame
@@ -336,6 +243,20 @@ struct Input::Impl {
                     forced[e.name].release();
                 break;
             case K::Text: text += e.text; break;
+            case K::Window: window(e.window); break;
+        }
+    }
+
+    bool away() const { return focusLost || minimized || background; }
+    void window(WindowEvent w) {
+        windowEvents.push_back(w);
+        switch (w) {
+            case WindowEvent::FocusLost: focusLost = true; break;
+            case WindowEvent::FocusGained: focusLost = false; break;
+            case WindowEvent::Minimized: minimized = true; break;
+            case WindowEvent::Restored: minimized = false; break;
+            case WindowEvent::Background: background = true; break;
+            case WindowEvent::Foreground: background = false; break;
         }
     }
 
@@ -344,7 +265,19 @@ struct Input::Impl {
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
                 case SDL_QUIT: e.quit(); break;
+                // A phone's app leaving and coming back (the did-enter events follow; one is enough).
+                case SDL_APP_WILLENTERBACKGROUND: window(WindowEvent::Background); break;
+                case SDL_APP_DIDENTERFOREGROUND: window(WindowEvent::Foreground); break;
                 case SDL_WINDOWEVENT:
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST: window(WindowEvent::FocusLost); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: window(WindowEvent::FocusGained); break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN: window(WindowEvent::Minimized); break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN: window(WindowEvent::Restored); break;
+                        default: break;
+                    }
                     // The new size holds for this frame's pointer at once (the picture follows
                     // when it is drawn): resize, fullscreen and rotation all arrive here.
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && ev.window.data1 > 0 && ev.window.data2 > 0)
@@ -418,6 +351,13 @@ struct Input::Impl {
         }
     }
 
+    bool lastPickPaused = false;
+    static bool under(const GameObject& go, const GameObject& root) {
+        for (const GameObject* g = &go; g; g = g->transform.parent())
+            if (g == &root) return true;
+        return false;
+    }
+
     /// The collider under the pointer nearest the viewer.
     Collider2D* pick(Engine& e, bool paused) {
         auto* physics = e.system<Physics2D>();
@@ -428,9 +368,11 @@ struct Input::Impl {
         Collider2D* best = nullptr;
         float bestZ = 0;
         physics->overlapPointAll(p.xy(), underPointer);
+        const GameObject* modal = shownModal(e);
         for (Collider2D* c : underPointer) {
             const GameObject& go = c->gameObject();
             if (go.layer() == ignoreRaycast || hiddenByCanvas(go)) continue;
+            if (modal && !under(go, *modal)) continue;
             if (paused && !Engine::runsWhilePaused(go)) continue;
             const float z = go.transform.position().z;
             if (!best || z < bestZ || (z == bestZ && c->creationSerial() > best->creationSerial())) {
@@ -443,6 +385,7 @@ struct Input::Impl {
 
     void pointerCallbacks(Engine& e) {
         const bool paused = e.time().paused;
+        lastPickPaused = paused;
         Ref<Collider2D>& hovered = paused ? pausedHovered : this->hovered;
         Ref<Collider2D>& pressed = paused ? pausedPressed : this->pressed;
         const Ref<Collider2D> now(pick(e, paused));
@@ -472,6 +415,10 @@ bool Input::getMouseButtonDown(int button) const { return button == 0 && impl_->
 bool Input::getMouseButtonUp(int button) const { return button == 0 && impl_->pointer.up; }
 bool Input::getMouseButton(int button) const { return button == 0 && impl_->pointer.held; }
 Vec2 Input::mousePosition() const { return impl_->pointerPx; }
+ObjectRef Input::hoveredObject() const {
+    const Collider2D* c = (impl_->lastPickPaused ? impl_->pausedHovered : impl_->hovered).get();
+    return c ? c->object() : ObjectRef();
+}
 Vec3 Input::mouseWorldPosition() const { return impl_->screenToWorld(impl_->pointerPx); }
 
 bool Input::getKey(std::string_view key) const {
@@ -522,12 +469,19 @@ void Input::setCursorVisible(bool visible) {
 }
 bool Input::cursorVisible() const { return impl_->cursorVisible; }
 
-void Input::setScript(std::vector<InputEvent> events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
-    impl_->script = std::move(events);
-    impl_->scriptPos = 0;
+void Input::setScript(std::vector<InputEvent> events) { impl_->script.set(std::move(events)); }
+
+void Input::windowEvent(WindowEvent e) {
+    InputEvent line;
+    line.kind = InputEvent::Kind::Window;
+    line.window = e;
+    inject(line);
 }
+
+bool Input::screenAway() const { return impl_->away(); }
+bool Input::screenLost() const { return impl_->lostNow; }
+bool Input::screenBack() const { return impl_->backNow; }
+const std::vector<WindowEvent>& Input::windowEvents() const { return impl_->windowEvents; }
 
 void Input::inject(const InputEvent& e) { impl_->injected.push_back(e); }
 
@@ -549,12 +503,16 @@ void Input::processInput(Engine& engine) {
     w.pointer.clearEdges();
     for (auto& [name, s] : w.forced) s.clearEdges();
     w.text.clear();
+    w.windowEvents.clear();
 
-    const uint64_t frame = engine.frameCount();
-    while (w.scriptPos < w.script.size() && w.script[w.scriptPos].frame <= frame) w.apply(w.script[w.scriptPos++]);
+    w.script.due(engine.frameCount(), [&](const InputEvent& e) { w.apply(e); });
     for (const InputEvent& e : w.injected) w.apply(e);
     w.injected.clear();
     if (w.poll) w.pollSdl(engine);
+    const bool away = w.away();
+    w.lostNow = away && !w.wasAway;
+    w.backNow = !away && w.wasAway;
+    w.wasAway = away;
 
     w.sampling = true;
     w.pointerCallbacks(engine);

@@ -1,5 +1,6 @@
 #pragma once
-// Pointer, keys and virtual buttons, sampled once a frame; scripted input for headless runs.
+// Pointer, keys and virtual buttons, sampled once a frame; scripted input for headless runs
+// (the script format and its replay: platform/input_script.h); whether the game has the screen.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,31 +8,10 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input_script.h"
 #include "platform/math.h"
 
 namespace gw {
-
-/// One line of an input script (--input FILE), applied when frame `frame` samples input.
-/// Lines are JSON objects, one action each:
-///   {"frame": 12, "pointer": "move"|"down"|"up", "world": [x, y]}   (or "screen": [px, py],
-///                                                                    top-left origin, y down;
-///                                                                    "down"/"up" may omit it)
-///   {"frame": 12, "key": "Escape", "action": "down"|"up"}
-///   {"frame": 12, "button": "Jump", "action": "down"|"up"}
-///   {"frame": 12, "text": "typed text"}
-/// Blank lines and lines starting with '#' are skipped. Frames are counted from 1.
-struct InputEvent {
-    enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, ButtonDown, ButtonUp, Text };
-    uint64_t frame = 0;
-    Kind kind = Kind::PointerMove;
-    bool world = true;   // pos is in world units (else screen pixels)
-    bool hasPos = true;  // false: a pointer press or release where the pointer already is
-    Vec2 pos{};
-    std::string name;  // key or button name
-    std::string text;
-};
-/// Parses a whole script; on error returns false and names the line in `error`.
-bool parseInputScript(std::string_view text, std::vector<InputEvent>& out, std::string& error);
 
 /// The input system. Game code reads it through Component::input().
 class Input : public System {
@@ -65,12 +45,26 @@ public:
     void setCursorVisible(bool visible);
     bool cursorVisible() const;
 
+    /// The seam's one way in for window and app events: SDL's (read by setPollEvents), a browser
+    /// page's visibility and script lines all come here; applied at the next sampling.
+    void windowEvent(WindowEvent e);
+    /// The game does not have the screen: the focus is lost, the window minimised or hidden, or
+    /// the app in the background (any one of them, until its counterpart arrives).
+    bool screenAway() const;
+    /// The game lost the screen this frame (it had it at the end of the previous one).
+    bool screenLost() const;
+    /// The game has the screen again this frame.
+    bool screenBack() const;
+    /// The window events sampled this frame, in order.
+    const std::vector<WindowEvent>& windowEvents() const;
+
     /// Scripted input: applied at the frames the events name.
     void setScript(std::vector<InputEvent> events);
     /// Applies one event at the next sampling (tests).
     void inject(const InputEvent& e);
     /// Read SDL's event queue each frame (only when a window exists). Mouse button 1 and the
-    /// first finger down drive pointer button 0; SDL_QUIT asks the engine to quit.
+    /// first finger down drive pointer button 0; SDL_QUIT asks the engine to quit; focus,
+    /// minimise/hide/restore and the app's background/foreground events become window events.
     void setPollEvents(bool poll);
 
     /// Reads the virtual buttons of data/input.json now (otherwise at the first frame); every
@@ -81,13 +75,17 @@ public:
     /// then hands out the pointer callbacks of colliders (Component::OnMouse*): the collider
     /// under the pointer's world point is the one whose object is nearest the viewer (smallest
     /// world z), trigger or not, leaving out objects hidden by a disabled Canvas and the layer
-    /// "Ignore Raycast"; between equal z the collider created last (drawn on top) wins.
+    /// "Ignore Raycast", and, while a Modal panel is shown, everything not under it; between
+    /// equal z the collider created last (drawn on top) wins.
     /// Over goes every frame while the pointer is over it, Exit when another (or none) is
     /// picked, Down on a press over it, Up on the release (anywhere) after a press on it and
     /// UpAsButton on a release over the collider that was pressed. Each reaches every
     /// component of the collider's object. While the game is paused only colliders of objects
     /// that run while paused are picked, with a hover and press of their own.
     void processInput(Engine& engine) override;
+    /// The object whose collider the pointer was over at the last sampling: what a press
+    /// there reaches (empty: none).
+    ObjectRef hoveredObject() const;
     /// Forgets the collider under the pointer and the pressed one, without callbacks.
     void sceneUnloading(Engine& engine) override;
 

@@ -41,6 +41,8 @@ inline constexpr int kMaxRasterSide = 4096;
 inline constexpr unsigned long long kMaxSettingsFileBytes = 1ull << 20;
 /// A saved wave set of the wave editor.
 inline constexpr unsigned long long kMaxWaveSetFileBytes = 256ull << 10;
+/// A saved level (saves/level.json): a few hundred enemies take a few hundred KiB.
+inline constexpr unsigned long long kMaxSavedGameBytes = 8ull << 20;
 /// One entry of the sprite cache: a header and at most a whole raster of 4-byte pixels, packed
 /// (packing can grow incompressible pixels by a little: a sixteenth more is room enough).
 inline constexpr unsigned long long kMaxSpriteEntryBytes =

@@ -250,8 +250,10 @@ private:
     bool active_ = true;
     bool destroying_ = false;
     bool committed_ = false;  // registered in the engine's indexes
-    bool deafToEnter_ = false;  // no component handles trigger enters / exits (until one is added)
-    bool deafToExit_ = false;
+    // Which components may handle trigger enters / exits: bit k for component k, cleared once
+    // it showed it has no handler (components only ever join the list, so the bits stay put).
+    uint32_t hearsEnter_ = ~0u;
+    uint32_t hearsExit_ = ~0u;
     uint32_t slot_ = 0;
     Engine* engine_ = nullptr;
     std::string name_;

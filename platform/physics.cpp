@@ -156,6 +156,8 @@ constexpr float kMoverMarginSteps = 16.0f;
 constexpr float kMoverMargin = 0.5f;
 constexpr float kFatMargin = 0.1f;  // every enlarged box is at least this much larger than the shape
 constexpr float kAheadSteps = 4.0f;
+// The stretch ahead is for movers: a collider set down far away gets no more than this.
+constexpr float kMaxAhead = 2.0f * kMoverMargin;
 
 b2AABB grow(const b2AABB& box, float by) {
     b2AABB out;
@@ -268,7 +270,6 @@ struct Physics2D::Impl {
         movedSlots.push_back(i);
     }
     std::vector<Change> changes;
-    std::vector<Rigidbody2D*> bodies;
     std::vector<Event> pending;
     mutable std::vector<uint32_t> pointScratch;
     bool delivering = false;
@@ -371,7 +372,8 @@ struct Physics2D::Impl {
             const b2Vec2 d = ws.c - was;
             const float extra = std::min(kMoverMargin, kMoverMarginSteps * d.Length());
             b2AABB fat = grow(aabb, kFatMargin + (finite(extra) ? extra : 0.0f));
-            const b2Vec2 ahead = kAheadSteps * d;
+            b2Vec2 ahead = kAheadSteps * d;
+            if (const float len = ahead.Length(); len > kMaxAhead) ahead *= kMaxAhead / len;
             if (finite(ahead.x) && finite(ahead.y)) {
                 (ahead.x < 0 ? fat.lowerBound.x : fat.upperBound.x) += ahead.x;
                 (ahead.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += ahead.y;
@@ -503,25 +505,42 @@ struct Physics2D::Impl {
         if (body != objs[0]) objs[1] = body;
         for (const ObjectRef& target : objs) {
             GameObject* go = target.get();
-            if (!passes(go) || detail_access::deafToTrigger(*go, enter)) continue;
+            if (!passes(go)) continue;
+            // Only the components that may handle it are read: bit k of the mask for component k.
             const size_t n = go->components().size();
-            bool heard = false, complete = true;
-            for (size_t k = 0; k < n; ++k) {
+            uint32_t& mask = detail_access::triggerMask(*go, enter);
+            bool gone = false;
+            const auto offer = [&](size_t k) {
                 Component* comp = go->components()[k].get();
-                if (!detail_access::hearsTrigger(*comp, enter)) continue;
-                Collider2D* o = other.get();
-                if (!o) return;
-                if (enter)
-                    detail_access::triggerEnter(*comp, *o);
-                else
-                    detail_access::triggerExit(*comp, *o);
-                if (!passes(target.get())) {
-                    complete = false;
+                if (detail_access::hearsTrigger(*comp, enter)) {
+                    Collider2D* o = other.get();
+                    if (!o) return false;
+                    if (enter)
+                        detail_access::triggerEnter(*comp, *o);
+                    else
+                        detail_access::triggerExit(*comp, *o);
+                    if (!passes(target.get())) {
+                        gone = true;
+                        return false;
+                    }
+                }
+                if (k < 32 && !detail_access::hearsTrigger(*comp, enter)) mask &= ~(1u << k);
+                return true;
+            };
+            for (uint32_t m = mask; m; m &= m - 1) {
+                const auto k = size_t(__builtin_ctz(m));
+                if (k >= n) break;
+                if (!offer(k)) {
+                    if (!gone) return;  // the other collider went
                     break;
                 }
-                heard = heard || detail_access::hearsTrigger(*comp, enter);
             }
-            if (complete && !heard && n == go->components().size()) detail_access::deafToTrigger(*go, enter) = true;
+            if (gone) continue;
+            for (size_t k = 32; k < n; ++k)
+                if (!offer(k)) {
+                    if (!gone) return;
+                    break;
+                }
         }
     }
 };
@@ -561,7 +580,7 @@ Physics2D::~Physics2D() {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : impl_->bodies) {
+    for (Rigidbody2D* b : bodies_) {
         b->slot_ = -1;
         b->world_ = nullptr;
     }
@@ -650,9 +669,9 @@ void Physics2D::remove(Collider2D& c) {
 void Physics2D::addBody(Rigidbody2D& b) {
     if (b.slot_ >= 0) return;
     Impl& w = *impl_;
-    b.slot_ = int32_t(w.bodies.size());
+    b.slot_ = int32_t(bodies_.size());
     b.world_ = this;
-    w.bodies.push_back(&b);
+    bodies_.push_back(&b);
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
             if (c->world_ == this && c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
@@ -662,9 +681,9 @@ void Physics2D::removeBody(Rigidbody2D& b) {
     if (b.slot_ < 0 || b.world_ != this) return;
     Impl& w = *impl_;
     const auto i = size_t(b.slot_);
-    w.bodies[i] = w.bodies.back();
-    w.bodies[i]->slot_ = int32_t(i);
-    w.bodies.pop_back();
+    bodies_[i] = bodies_.back();
+    bodies_[i]->slot_ = int32_t(i);
+    bodies_.pop_back();
     b.slot_ = -1;
     b.world_ = nullptr;
     if (!b.gameObject().live()) return;
@@ -710,33 +729,7 @@ void Physics2D::physicsStep(Engine& engine) {
     lastStepFrame_ = engine.frameCount();
     const float dt = engine.time().fixedDeltaTime;
 
-    // Dynamic bodies: constant acceleration over the step, integrated exactly.
-    for (Rigidbody2D* b : w.bodies) {
-        if (b->isKinematic()) continue;
-        if (!finite(b->gravityScale)) {
-            if (!b->badLogged_)
-                Log::error("Rigidbody2D on '" + b->gameObject().path() +
-                           "': gravityScale is not finite; the body does not move until it is");
-            b->badLogged_ = true;
-            continue;
-        }
-        const Vec2 g = gravity * b->gravityScale;
-        Vec3 p = b->transform().position();
-        const Vec2 v = b->velocity_;
-        const Vec3 moved{p.x + v.x * dt + 0.5f * g.x * dt * dt, p.y + v.y * dt + 0.5f * g.y * dt * dt, p.z};
-        const Vec2 nv = v + g * dt;
-        if (!finite(moved.x) || !finite(moved.y) || !finite(nv.x) || !finite(nv.y)) {
-            if (!b->badLogged_)
-                Log::error("Rigidbody2D on '" + b->gameObject().path() +
-                           "': its motion is no longer finite; the body stops");
-            b->badLogged_ = true;
-            continue;
-        }
-        b->badLogged_ = false;
-        b->velocity_ = nv;
-        b->transform().setPosition(moved);
-    }
-
+    integrateBodies(dt);
     syncTransforms();
 
     // New candidate pairs: only colliders whose enlarged box changed can have any. In slot
@@ -829,7 +822,7 @@ void Physics2D::sceneUnloading(Engine&) {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : w.bodies) {
+    for (Rigidbody2D* b : bodies_) {
         b->slot_ = -1;
         b->world_ = nullptr;
     }
@@ -841,7 +834,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.pairs.clear();
     w.freePairs.clear();
     w.movedSlots.clear();
-    w.bodies.clear();
+    bodies_.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
@@ -913,6 +906,8 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     return out;
 }
 
+size_t Physics2D::candidatePairCount() const { return impl_->pairs.size() - impl_->freePairs.size(); }
+
 bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
     const int64_t id = impl_->findPair(uint32_t(a.slot_), uint32_t(b.slot_));
@@ -963,36 +958,6 @@ bool Collider2D::inWorld() const { return world_ && slot_ >= 0 && world_->impl_-
 
 // ---------------------------------------------------------------------------------------------
 
-Rigidbody2D::~Rigidbody2D() {
-    if (world_ && slot_ >= 0) {
-        auto& bodies = world_->impl_->bodies;
-        const auto i = size_t(slot_);
-        bodies[i] = bodies.back();
-        bodies[i]->slot_ = int32_t(i);
-        bodies.pop_back();
-    }
-}
-
-void Rigidbody2D::setVelocity(Vec2 v) {
-    if (!finite(v.x) || !finite(v.y)) {
-        Log::error("Rigidbody2D on '" + gameObject().path() + "': velocity (" + fmt(v.x) + ", " + fmt(v.y) +
-                   ") is not finite; the body keeps (" + fmt(velocity_.x) + ", " + fmt(velocity_.y) + ")");
-        return;
-    }
-    velocity_ = v;
-}
-
-void Rigidbody2D::OnEnable() {
-    if (bodyType != "Dynamic" && bodyType != "Kinematic" && bodyType != "Static")
-        Log::error("Rigidbody2D on '" + gameObject().path() + "': bodyType '" + bodyType +
-                   "' is not \"Dynamic\", \"Kinematic\" or \"Static\"; it does not move by itself");
-    if (auto* world = engine().system<Physics2D>()) world->addBody(*this);
-}
-
-void Rigidbody2D::OnDisable() {
-    if (world_) world_->removeBody(*this);
-}
-
 }  // namespace gw
 
 // The shared collider fields live in the base class, so they are listed by hand.
@@ -1001,4 +966,3 @@ void Rigidbody2D::OnDisable() {
     info.fields.push_back(::gw::detail::makeField<::gw::Collider2D>("isTrigger", &::gw::Collider2D::isTrigger));
 GW_COMPONENT(gw::CircleCollider2D, GW_COLLIDER_BASE_FIELDS_ GW_FIELDS(radius), GW_NO_METHODS)
 GW_COMPONENT(gw::BoxCollider2D, GW_COLLIDER_BASE_FIELDS_ GW_FIELDS(size), GW_NO_METHODS)
-GW_COMPONENT(gw::Rigidbody2D, GW_FIELDS(bodyType, gravityScale), GW_NO_METHODS)

@@ -136,6 +136,9 @@ public:
     std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius) const;
     /// Whether the last step recorded a contact between the two colliders.
     bool isTouching(const Collider2D& a, const Collider2D& b) const;
+    /// Pairs of colliders whose enlarged boxes overlapped at the last step, kept for the exact
+    /// shape test (tests and tools: a measure of the broad phase's work).
+    size_t candidatePairCount() const;
     /// Number of colliders in the broad phase now.
     size_t colliderCount() const { return inTree_; }
     /// Brings the broad phase up to the transforms as they stand, without reporting contacts.
@@ -157,8 +160,11 @@ private:
     void addBody(Rigidbody2D& b);
     void removeBody(Rigidbody2D& b);
     void deliverPending();
+    /// Moves the dynamic bodies by one step of `dt` seconds (bodies.cpp).
+    void integrateBodies(float dt);
 
     std::unique_ptr<Impl> impl_;
+    std::vector<Rigidbody2D*> bodies_;  // every body in the world; each knows its place
     uint32_t ignore_[32] = {};  // bit b of ignore_[a]: layers a and b never meet
     size_t inTree_ = 0;
     uint64_t lastStepFrame_ = 0;

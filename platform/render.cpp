@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if GW_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +77,7 @@ struct Renderer::Impl {
     int lw = 0, lh = 0;  // engine.screen: window points, the pointer's coordinates
     float density = 1;   // pixels per point (2 on many high-density screens)
     int maxTexture = kMaxRasterSide;
+    bool software = false;  // SDL's software renderer: scaling and blending are paid per pixel
     Stats stats;
 
     std::unique_ptr<detail::SpriteCache> sprites;
@@ -92,6 +97,9 @@ struct Renderer::Impl {
     /// A sprite's screen corners and size step under `m`; false when it is not on screen.
     bool place(const detail::SpriteArt& art, const Affine2& m, const ScreenMap& sm, const SDL_Rect& clip,
                SDL_FPoint (&p)[4], int& step) const;
+    /// Art filling the picture, in software: rasterised at its exact size on screen, it is copied
+    /// each frame instead of scaled (and, opaque, drawn without blending); `step` says so then.
+    void fitExact(const detail::SpriteArt& art, const SDL_FPoint (&p)[4], const SDL_Rect& clip, int& step) const;
     /// Places every sprite on screen and gets the rasters the frame needs, waiting for them.
     void placeSprites(const ScreenMap& sm, const SDL_Rect& clip);
     std::vector<detail::WorkerPool::Ticket> needed;
@@ -105,6 +113,9 @@ struct Renderer::Impl {
     void showLoading(float done);
     /// Each returns whether something reached the picture.
     bool drawSprite(const DrawItem& it, const SpriteRenderer& s);
+    /// The first item in drawing order that can change a pixel of `clip`: the last opaque,
+    /// untinted-alpha sprite covering it all hides everything before it (and the background).
+    size_t firstSeen(const SDL_Rect& clip);
     bool drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
     bool savePng(const std::string& path, std::string& error);
     void sweep();
@@ -121,6 +132,27 @@ struct Renderer::Impl {
 
 namespace {
 
+/// An upright quad (either way round) over every pixel of `clip`; `wide` and `high` get its size.
+/// Corners within this many pixels of a line count as on it (the camera's map rounds).
+constexpr float kUprightSlack = 1e-3f;
+
+bool same(float a, float b) { return std::fabs(a - b) <= kUprightSlack; }
+
+/// An upright quad (either way round) over every pixel centre of `clip`; `wide` and `high` get its size.
+bool coversUpright(const SDL_FPoint (&p)[4], const SDL_Rect& clip, float& wide, float& high) {
+    const bool upright = (same(p[0].y, p[1].y) && same(p[1].x, p[2].x) && same(p[2].y, p[3].y) && same(p[3].x, p[0].x)) ||
+                         (same(p[0].x, p[1].x) && same(p[1].y, p[2].y) && same(p[2].x, p[3].x) && same(p[3].y, p[0].y));
+    if (!upright) return false;
+    const float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
+    const float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
+    wide = x1 - x0;
+    high = y1 - y0;
+    // Pixel centres lie half a pixel inside the clip's edges; the slack stays well within that.
+    const float in = 2 * kUprightSlack;
+    return x0 + in <= float(clip.x) + 0.5f && y0 + in <= float(clip.y) + 0.5f &&
+           x1 - in >= float(clip.x + clip.w) - 0.5f && y1 - in >= float(clip.y + clip.h) - 0.5f;
+}
+
 bool quadVisible(const SDL_FPoint (&p)[4], const SDL_Rect& clip) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const auto& q : p) {
@@ -131,6 +163,41 @@ bool quadVisible(const SDL_FPoint (&p)[4], const SDL_Rect& clip) {
 }
 
 float dist(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+/// The size the display server gives the window, in points; false where it cannot be asked.
+/// SDL's own record is the size it asked for, which nobody grants on a display without a
+/// window manager (a fullscreen request there leaves the window as it was).
+bool shownSize(SDL_Window* window, int& width, int& height) {
+#if GW_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSync(info.info.x11.display, False);
+        XWindowAttributes a;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) && a.width > 0 && a.height > 0) {
+            width = a.width;
+            height = a.height;
+            return true;
+        }
+    }
+#else
+    (void)window, (void)width, (void)height;
+#endif
+    return false;
+}
+
+/// Waits a little for the window to take the size SDL recorded; false when it did not.
+bool sizeGranted(SDL_Window* window) {
+    for (int waited = 0;; waited += 10) {
+        SDL_PumpEvents();
+        int w = 0, h = 0, sw = 0, sh = 0;
+        if (!shownSize(window, w, h)) return true;  // nothing to compare with: trust SDL
+        SDL_GetWindowSize(window, &sw, &sh);
+        if (w == sw && h == sh) return true;
+        if (waited >= 500) return false;
+        SDL_Delay(10);
+    }
+}
 
 }  // namespace
 
@@ -291,6 +358,7 @@ std::unique_ptr<Renderer> Renderer::create(Engine& engine, const RenderOptions& 
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m.r, &info) == 0) {
+        m.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (info.max_texture_width > 0)
             m.maxTexture = std::min({kMaxRasterSide, info.max_texture_width, info.max_texture_height});
         if (m.window) Log::info(std::string("Drawing with SDL's ") + info.name + " renderer");
@@ -317,8 +385,21 @@ const Renderer::Stats& Renderer::stats() const {
 void Renderer::setFullscreen(bool on) {
     Impl& m = *impl_;
     if (!m.window || on == m.isFullscreen) return;
+    int wasW = 0, wasH = 0;
+    SDL_GetWindowSize(m.window, &wasW, &wasH);
     if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    if (on && !sizeGranted(m.window)) {
+        // The window stayed as it was: back to windowed, and SDL told the size the window has,
+        // so that the picture and the pointer follow the window that is really shown.
+        SDL_SetWindowFullscreen(m.window, 0);
+        int w = wasW, h = wasH;
+        shownSize(m.window, w, h);
+        SDL_SetWindowSize(m.window, w, h);
+        Log::warning("Fullscreen was not granted (no window manager?); staying in the window");
+        m.updateSize();
         return;
     }
     m.isFullscreen = on;
@@ -501,25 +582,39 @@ void Renderer::Impl::drawFrame() {
         placeSprites(sm, vp);
     }
 
+    // What lies under an opaque sprite covering the whole viewport cannot show: drawing starts there.
+    const size_t first = visible ? firstSeen(vp) : 0;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (!visible || first == 0 || vp.x > 0 || vp.y > 0 || vp.w < lw || vp.h < lh) SDL_RenderClear(r);
     if (!visible) {
         stats.drawn = 0;
         return;  // nothing to look through: a black picture
     }
-    const SDL_Color bg = toSdl(cam->backgroundColor);
-    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(r, &vp);
+    if (first == 0) {
+        const SDL_Color bg = toSdl(cam->backgroundColor);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(r, &vp);
+    }
     SDL_RenderSetClipRect(r, &vp);
     uint64_t drawn = 0;
-    for (const DrawItem& it : items) {
+    for (size_t k = first; k < items.size(); ++k) {
+        const DrawItem& it = items[k];
         drawn += it.text ? drawText(it, static_cast<const Text&>(*it.comp), sm, vp)
                          : drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp));
     }
     flush();
     stats.drawn = drawn;
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void Renderer::Impl::fitExact(const detail::SpriteArt& art, const SDL_FPoint (&p)[4], const SDL_Rect& clip,
+                              int& step) const {
+    float wide = 0, high = 0;
+    if (!software || !same(p[0].y, p[1].y) || !coversUpright(p, clip, wide, high)) return;
+    const float px = wide * density, py = high * density;
+    if (std::fabs(art.naturalH * std::round(px) / art.naturalW - py) > 1.0f) return;  // stretched: scaled anyway
+    if (const int exact = sprites->exactStep(art, int(std::lround(px))); exact >= 0) step = exact;
 }
 
 void Renderer::Impl::placeSprites(const ScreenMap& sm, const SDL_Rect& clip) {
@@ -530,6 +625,7 @@ void Renderer::Impl::placeSprites(const ScreenMap& sm, const SDL_Rect& clip) {
         detail::SpriteArt& art = sprites->art(s.sprite.path);
         it.art = &art;
         it.shown = !art.missing && place(art, it.m, sm, clip, it.p, it.step);
+        if (it.shown) fitExact(art, it.p, clip, it.step);
         detail::WorkerPool::Ticket t;
         if (it.shown && !sprites->raster(art, s.sprite.path, it.step, stats.frames, true, &t) && t)
             needed.push_back(t);
@@ -585,7 +681,7 @@ void Renderer::Impl::prepare(const std::vector<GameObject*>& roots) {
                 detail::SpriteArt& art = sprites->art(s->sprite.path);
                 SDL_FPoint p[4];
                 int step = 0;
-                if (!art.missing && place(art, m, sm, vp, p, step))
+                if (!art.missing && place(art, m, sm, vp, p, step) && (fitExact(art, p, vp, step), true))
                     sprites->raster(art, s->sprite.path, step, stats.frames, false, nullptr);
             }
         }
@@ -686,18 +782,46 @@ void Renderer::Impl::collect() {
     });
 }
 
+size_t Renderer::Impl::firstSeen(const SDL_Rect& clip) {
+    for (size_t k = items.size(); k-- > 0;) {
+        const DrawItem& it = items[k];
+        if (it.text || !it.shown) continue;
+        const auto& s = static_cast<const SpriteRenderer&>(*it.comp);
+        if (channel(s.color.a) != 255) continue;
+        const detail::SpriteRaster* ra = sprites->raster(*it.art, s.sprite.path, it.step, stats.frames, false, nullptr);
+        float wide = 0, high = 0;
+        if (ra && ra->opaque && coversUpright(it.p, clip, wide, high)) return k;
+    }
+    return 0;
+}
+
 bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s) {
     if (!it.shown) return false;
+    const SDL_Color c = toSdl(s.color);
+    if (c.a == 0) return false;  // blended at alpha 0: no pixel changes
     const detail::SpriteRaster* ra = sprites->raster(*it.art, s.sprite.path, it.step, stats.frames, false, nullptr);
     if (!ra) return false;
-    const SDL_Color c = toSdl(s.color);
     // Blending costs the software renderer most of its time; opaque art drawn untinted skips it.
-    quad(ra->tex, ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, it.p, c, s.flipX, s.flipY);
+    const SDL_BlendMode blend = ra->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (ra->step >= detail::SpriteCache::kExactStep) {
+        // Rasterised at its size on screen: a plain copy, which SDL's software renderer does a row
+        // at a time, where its triangles go a pixel at a time.
+        flush();
+        const float x0 = std::min(it.p[0].x, it.p[2].x), y0 = std::min(it.p[0].y, it.p[2].y);
+        const SDL_FRect dst{x0, y0, std::max(it.p[0].x, it.p[2].x) - x0, std::max(it.p[0].y, it.p[2].y) - y0};
+        const int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureBlendMode(ra->tex, blend);
+        SDL_SetTextureColorMod(ra->tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(ra->tex, c.a);
+        SDL_RenderCopyExF(r, ra->tex, nullptr, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+        return true;
+    }
+    quad(ra->tex, blend, it.p, c, s.flipX, s.flipY);
     return true;
 }
 
 bool Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip) {
-    if (!(t.fontSize > 0.0f)) return false;
+    if (!(t.fontSize > 0.0f) || channel(t.color.a) == 0) return false;  // alpha 0 changes no pixel
     // Line height on screen, from the label's own vertical axis.
     const float vx = sm.xx * it.m.c + sm.yx * it.m.d, vy = sm.xy * it.m.c + sm.yy * it.m.d;
     const detail::TextRaster* tr = texts->get(t, density * t.fontSize * std::hypot(vx, vy), stats.frames);

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
 
 namespace gw {
 
@@ -48,6 +51,24 @@ public:
         return min + int(gen_() % uint32_t(max - min));
     }
     float value() { return range(0.0f, 1.0f); }
+    /// The generator's whole state as text (a saved game keeps it, so that a resumed level draws
+    /// the same numbers as the first time); state(setState(s)) gives s back.
+    std::string state() const {
+        std::ostringstream out;
+        out << gen_;
+        return out.str();
+    }
+    /// False, with the state unchanged, when `text` is not one that state() wrote.
+    bool setState(std::string_view text) {
+        std::istringstream in{std::string(text)};
+        std::mt19937 g;
+        in >> g;
+        if (in.fail()) return false;
+        in >> std::ws;
+        if (!in.eof()) return false;
+        gen_ = g;
+        return true;
+    }
 
 private:
     std::mt19937 gen_;

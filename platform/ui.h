@@ -29,4 +29,17 @@ public:
 /// True when some ancestor (or the object itself) carries a disabled Canvas.
 bool hiddenByCanvas(const GameObject& go);
 
+/// Scene data on a panel (an end panel, a pause menu): while it is shown (active, no disabled
+/// Canvas on it or above it) it takes every press: the pointer reaches only colliders under it,
+/// however near the viewer anything else stands. Of several shown, the one under the canvas
+/// with the highest sortingOrder wins (then the one shown last).
+class Modal final : public Component {
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// The shown Modal panel on top in `engine`, or null when none is shown.
+const GameObject* shownModal(const Engine& engine);
+
 }  // namespace gw

@@ -1,6 +1,7 @@
 #include "scenes/Go_MiniGame.h"
 
 #include "core/fade.h"
+#include "scenes/Continue_Game.h"
 #include "core/names.h"
 #include "core/sounds.h"
 #include "platform/audio.h"
@@ -24,6 +25,7 @@ void Go_MiniGame::OnMouseDown() {
 
 void Go_MiniGame::OnMouseUp() {
     show(auxClicked);
+    if (Continue_Game::askFirst(*this, "Exit")) return;  // a saved game would be dropped
     Exit();
 }
 

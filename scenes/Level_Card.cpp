@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/fade.h"
+#include "scenes/Continue_Game.h"
 #include "core/names.h"
 #include "level/difficulty.h"
 #include "level/progress.h"
@@ -50,6 +51,7 @@ void Level_Card::OnMouseUpAsButton() {
             hint->text = "Win level " + std::to_string(level - 1) + " to open level " + std::to_string(level);
         return;
     }
+    if (Continue_Game::askFirst(*this, "CrossfadeDelayed")) return;  // a saved game would be dropped
     schedule("CrossfadeDelayed", 0.5f);
 }
 

@@ -33,7 +33,8 @@ def save(name, obj):
 
 # Pause menu: hidden until the game is paused; runs while paused.
 save("PauseMenu", {"name": "PauseMenu", "position": [0, 0, -4], "components": [
-    {"type": "Canvas", "enabled": False, "sortingOrder": 20}, {"type": "RunsWhilePaused"}, {"type": "Pause_Menu"}],
+    {"type": "Canvas", "enabled": False, "sortingOrder": 20}, {"type": "RunsWhilePaused"}, {"type": "Modal"},
+    {"type": "Pause_Menu"}],
   "children": [shade(), panel([0, 0.0, 0], [0.62, 1.35]),
     text("Heading", "Paused", [0, 1.75, 0], 0.5),
     button("Resume", "Resume", [0, 0.85, -1], ".", "Resume"),
@@ -48,7 +49,7 @@ def row(label, y, down, up, value):
             text(value, "70%", [1.15, y, -1], 0.36, order=106),
             round_button(label + "Up", "+", [2.05, y, -2], ".", up, order=6, size=0.5)]
 save("SettingsPanel", {"name": "SettingsPanel", "position": [0, 0, -5], "components": [
-    {"type": "Canvas", "enabled": False, "sortingOrder": 21}, {"type": "RunsWhilePaused"},
+    {"type": "Canvas", "enabled": False, "sortingOrder": 21}, {"type": "RunsWhilePaused"}, {"type": "Modal"},
     {"type": "Settings_Panel", "musicValue": "MusicValue", "effectsValue": "EffectsValue",
      "muteCaption": "Mute/caption"}],
   "children": [shade(), panel([0, -0.1, 0], [0.95, 1.05], collider=True),
@@ -108,6 +109,37 @@ save("MenuHUD", {"name": "MenuHUD", "components": [{"type": "Music", "track": "m
     {"name": "MenuControls", "position": [0, 0, -3], "components": [{"type": "Canvas", "sortingOrder": 5}],
      "children": [button("Settings", "Settings", [8.1, -4.75, 0], "SettingsPanel", "Open", scale=0.7)]},
     {"template": "HUD/SettingsPanel"}]})
+
+# "Continue" on the main menus (left of the level cards, where both menus leave room: the bottom
+# rows hold Start, Upgrades, Encyclopedia, Settings and Quit), made only while a saved game can be resumed, and the question
+# asked before a level is started afresh over it. Every control is 1.5 units tall or more (phones).
+def big_button(name, caption, pos, method, width=3.4, lines=None):
+    kids = [text("caption", caption, [0, 0.18 if lines else 0.02, 0], 0.36, order=140)]
+    if lines: kids.append(text(lines, "", [0, -0.3, 0], 0.24, order=140))
+    back = {"name": "back", "scale": [round(width / 2.4, 3), round(1.5 / 0.84, 3), 1], "components": [
+        {"type": "SpriteRenderer", "sprite": "ui/button.svg", "sortingOrder": 40}]}
+    return {"name": name, "position": pos, "layer": "interface", "components": [
+        {"type": "BoxCollider2D", "size": [width, 1.5]},
+        {"type": "Button", "target": ".", "method": method}], "children": [back] + kids}
+save("Continue", {"name": "Continue", "position": [0, 0, -3], "components": [
+    {"type": "Canvas", "sortingOrder": 6}, {"type": "Continue_Game"}],
+  "children": [big_button("ContinueButton", "Continue", [-7.3, 1.0, 0], "Continue", lines="detail"),
+    {"name": "DropSave", "position": [0, 0, -3], "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 30}],
+     "children": [shade(), panel([0, 0.2, 0], [1.05, 1.05], collider=True),
+        text("question", "", [0, 1.1, -1], 0.34, order=135),
+        big_button("Afresh", "Start afresh", [-1.85, -0.8, -1], "StartAfresh"),
+        big_button("Keep", "Keep it", [1.85, -0.8, -1], "KeepSave")]}]})
+
+# The desktop main menu's way out: a Quit button beside Settings, and the question before quitting (Escape too).
+save("QuitMenu", {"name": "QuitMenu", "position": [0, 0, -6], "components": [{"type": "Quit_Menu"}], "children": [
+    {"name": "QuitControls", "position": [0, 0, 0], "components": [{"type": "Canvas", "sortingOrder": 5}],
+     "children": [button("QuitButton", "Quit", [6.3, -4.75, 0], ".", "Ask", scale=0.7)]},
+    {"name": "Confirm", "position": [0, 0, 0], "components": [
+        {"type": "Canvas", "enabled": False, "sortingOrder": 22}, {"type": "Modal"}],
+     "children": [shade(), panel([0, 0.0, 0], [0.8, 0.7]),
+        text("Heading", "Quit the game?", [0, 0.7, -1], 0.5),
+        button("Quit", "Quit", [-1.3, -0.5, -1], ".", "Quit"),
+        button("Stay", "Stay", [1.3, -0.5, -1], ".", "Stay")]}]})
 
 # "+N" where a kill pays.
 save("CoinText", {"name": "CoinText", "components": [

@@ -59,6 +59,12 @@ void MiniKt_Button::action() {
     schedule("setOn", delay);
 }
 
+void MiniKt_Button::resumeCooldown(float seconds) {
+    setLook(false);
+    master::Instantiate_Progressbar(seconds, object());
+    schedule("setOn", seconds);
+}
+
 void MiniKt_Button::setOn() {
     destroy(master::getChildFrom(names::kMiniKT0, object()));
     setLook(true);

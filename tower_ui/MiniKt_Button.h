@@ -13,6 +13,9 @@ public:
     void setOn();  // delayed call
     bool isOn() const { return on; }
 
+    /// A saved level going on: the button waits `seconds` more before it can drop a post again.
+    void resumeCooldown(float seconds);
+
 private:
     void Start() override;
     void Update() override;

@@ -19,6 +19,10 @@ class Purchase_Button : public gw::Component, public Card_Source {
 public:
     /// What the card of this button says (tower_ui/button_cards.cpp).
     Card_Text describeCard() const override;
+    /// A tower kind's build card ("AT", "MT", "KT"), as a build button and the encyclopedia show it.
+    static Card_Text buildCardFor(gw::Engine& engine, const std::string& kind);
+    /// A tower upgrade's card by its button's name, from a tower as built (the encyclopedia's).
+    static Card_Text upgradeCardFor(gw::Engine& engine, const std::string& button);
 
     /// Closes the interface unless some button took the press (run as a delayed call).
     void mouseDownDelay();

@@ -100,6 +100,16 @@ void Waves_Creator_Controller::Wave_Creator() {
     engine().events().publish(events::WaveLaunched{n - 1 - wavesIndex, n});
 }
 
+void Waves_Creator_Controller::resumeFrom(int index) {
+    if (index < 0 || index >= waveTotal()) return;
+    if (gw::ObjectRef hint = find(names::kPressSpace)) destroy(hint);
+    playing = true;
+    cancel("Wave_Creator");
+    if (gw::ObjectRef bar = master::getChildFrom(names::kProgressBar, object())) destroy(bar);
+    wavesIndex = index;
+    Wave_Creator();
+}
+
 gw::ObjectRef Waves_Creator_Controller::nextWave() const {
     if (wavesIndex < 0) return {};
     const std::vector<gw::ObjectRef> list = waveList();

@@ -28,6 +28,11 @@ public:
     bool started() const { return playing || wavesIndex < int(delayBetweenWaves.size()) - 1; }
     /// Position of the next wave to launch, counted as the playback does; negative when none is left.
     int nextWaveIndex() const { return wavesIndex; }
+    /// Waves in the level's list.
+    int waveTotal() const { return int(delayBetweenWaves.size()); }
+    /// A saved level going on: the playback is started and the wave at `index` (as nextWaveIndex
+    /// counted before its launch) is launched now, as its delay had run out then.
+    void resumeFrom(int index);
     /// The wave that launches next (its wave component's object), or empty when none is left.
     gw::ObjectRef nextWave() const;
     /// Seconds until the scheduled launch of the next wave; negative when none is scheduled.

@@ -1,5 +1,7 @@
 #include "platform/detail/broad_phase.h"
 
+#include <vector>
+
 namespace gw::detail {
 
 bool BroadPhase::fitsGrid(const b2AABB& fat) {
@@ -12,6 +14,7 @@ bool BroadPhase::fitsGrid(const b2AABB& fat) {
 uint32_t BroadPhase::cellAt(int32_t x, int32_t y) {
     auto [it, added] = cellIndex_.try_emplace(key(x, y), uint32_t(cells_.size()));
     if (added) cells_.push_back(Cell{x, y, {}});
+    else if (cells_[it->second].items.empty()) --emptyCells_;  // an emptied cell in use again
     return it->second;
 }
 
@@ -31,6 +34,17 @@ void BroadPhase::unplace(uint32_t index) {
     items[s.pos] = last;
     small_[last].pos = s.pos;
     items.pop_back();
+    if (items.empty() && ++emptyCells_ > 32 && emptyCells_ * 2 > cells_.size()) dropEmptyCells();
+}
+
+void BroadPhase::dropEmptyCells() {
+    std::erase_if(cells_, [](const Cell& c) { return c.items.empty(); });
+    cellIndex_.clear();
+    for (uint32_t k = 0; k < cells_.size(); ++k) {
+        cellIndex_.emplace(key(cells_[k].x, cells_[k].y), k);
+        for (uint32_t i : cells_[k].items) small_[i].cell = k;
+    }
+    emptyCells_ = 0;
 }
 
 int32_t BroadPhase::create(const b2AABB& fat, uint32_t user) {
@@ -91,6 +105,7 @@ void BroadPhase::clear() {
     freeSmall_.clear();
     cells_.clear();
     cellIndex_.clear();
+    emptyCells_ = 0;
     count_ = treeCount_ = 0;
 }
 

@@ -30,6 +30,8 @@ public:
         return isSmall(id) ? small_[size_t(id >> 1)].fat : tree_.GetFatAABB(id >> 1);
     }
     int count() const { return count_; }
+    /// Grid cells kept (those holding proxies, and a bounded number of emptied ones).
+    size_t cellCount() const { return cells_.size(); }
     /// Calls f(user) for every proxy whose box overlaps `box`.
     template <class F> void query(const b2AABB& box, F&& f) const;
     void clear();
@@ -61,12 +63,16 @@ private:
     uint32_t cellAt(int32_t x, int32_t y);
     void place(uint32_t index);
     void unplace(uint32_t index);
+    /// Drops the emptied cells once they outnumber the others, so that the grid follows where
+    /// proxies are now, not everywhere they ever were.
+    void dropEmptyCells();
 
     b2DynamicTree tree_;
     std::vector<Small> small_;
     std::vector<uint32_t> freeSmall_;
     std::vector<Cell> cells_;
     std::unordered_map<uint64_t, uint32_t> cellIndex_;
+    size_t emptyCells_ = 0;
     int count_ = 0;
     int treeCount_ = 0;
 };

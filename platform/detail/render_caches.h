@@ -43,7 +43,7 @@ struct RasterJob;
 
 /// One sprite file rasterised at one size.
 struct SpriteRaster {
-    int step = 0;  // size step: rasterised at 2^(step/4) of the art's own size
+    int step = 0;  // size step: rasterised at 2^(step/4) of the art's own size (or an exact width)
     SDL_Texture* tex = nullptr;  // null while `job` runs
     bool opaque = false;         // every pixel fully covered: may be drawn without blending
     uint64_t lastUsed = 0;
@@ -82,6 +82,12 @@ public:
     SpriteArt& art(const std::string& path);
     /// The size step that draws `art` at `factor` times its own pixel size.
     int stepFor(const SpriteArt& art, float factor) const;
+    /// Steps from this one up stand for an exact width in pixels (the step less this): art that
+    /// fills the picture is rasterised at its size on screen, so that it is copied, not scaled.
+    static constexpr int kExactStep = 1 << 16;
+    int exactStep(const SpriteArt& art, int widthPx) const {
+        return art.vector && widthPx > 0 && widthPx <= maxSide_ ? kExactStep + widthPx : -1;
+    }
     /// The ready raster of `art` at `step` (marked used), or null: then, unless the art is
     /// missing, its rasterising is started (or hurried from the Soon lane when `urgent`), and
     /// `pending` (if given) receives the ticket to wait for.

@@ -301,7 +301,8 @@ const SpriteRaster* SpriteCache::raster(SpriteArt& a, const std::string& path, i
     auto job = std::make_shared<RasterJob>();
     job->svg = a.svg;
     job->key = a.key;
-    job->key.width = std::max(1, int(std::lround(a.naturalW * std::exp2(float(step) / 4.0f))));
+    job->key.width = step >= kExactStep ? step - kExactStep
+                                        : std::max(1, int(std::lround(a.naturalW * std::exp2(float(step) / 4.0f))));
     job->key.format = format_;
     job->store = store_.get();
     // The task holds the job alive even if the raster is swept before it runs.

@@ -52,7 +52,7 @@ std::string slurp(const fs::path& p) {
 class Monkey : public ::testing::TestWithParam<std::string> {
 protected:
     fs::path dir = fs::temp_directory_path() / ("gw-monkey-" + std::to_string(std::random_device{}()));
-    void SetUp() override { fs::create_directories(dir / "prefs"); }
+    void SetUp() override { fs::create_directories(dir); }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -63,7 +63,11 @@ protected:
         // Longer than the frames in the scene: each time the run is brought back costs a frame elsewhere.
         std::ofstream(script) << support::monkeyScript(seed, frames + frames / 10 + 100);
         const fs::path dump = dir / dumpName, out = dir / (dumpName + ".out");
-        const std::string cmd = "GATEWARDEN_PREF_DIR='" + (dir / "prefs").string() + "' " + GW_RUNNER + " --scene " +
+        // Each play starts from an empty per-user folder: a replay must not find the first play's
+        // saved game (or its campaign progress) and take another way.
+        const fs::path prefs = dir / ("prefs-" + dumpName);
+        fs::create_directories(prefs);
+        const std::string cmd = "GATEWARDEN_PREF_DIR='" + prefs.string() + "' " + GW_RUNNER + " --scene " +
                                 GetParam() + (passesThrough(GetParam()) ? "" : " --stay-in-scene") +
                                 " --headless --dt 0.02 --seed " + std::to_string(seed) + " --frames " +
                                 std::to_string(frames) + " --input '" + script.string() + "' --dump '" + dump.string() +

@@ -136,6 +136,24 @@ TEST_F(HudRun, PauseFreezesTheGameForAHundredFramesThenItGoesOnAsWithout) {
     EXPECT_EQ(a["sounds"], b["sounds"]);
 }
 
+TEST_F(HudRun, TheHudPauseButtonPausesInTheFrameItIsPressedAsPDoes) {
+    // Paused by a click on the HUD's pause button (released in frame 901, enemies on the road),
+    // resumed with P in frame 1001: 100 paused frames, so the run equals the plain one 100
+    // frames earlier.
+    const std::vector<json> plain = scriptLines("example_scene_towers.jsonl");
+    std::vector<json> paused;
+    for (json l : plain) {
+        if (l["frame"].get<int>() >= 900) l["frame"] = l["frame"].get<int>() + 100;
+        paused.push_back(l);
+    }
+    for (json l : {pointer(899, "move", 8.95, 4.85), pointer(900, "down", 8.95, 4.85), pointer(901, "up", 8.95, 4.85),
+                   pointer(902, "move", 0, 4.9), key(1001, "P", "down"), key(1002, "P", "up")})
+        paused.push_back(l);
+    const json a = run("Example_Scene", 1700, plain), b = run("Example_Scene", 1800, paused);
+    EXPECT_EQ(a["time"], b["time"]);
+    EXPECT_EQ(game(a), game(b));
+}
+
 TEST_F(HudRun, TwiceTheSpeedReachesTheSameStateInHalfTheFrames) {
     // Jump at frame 18 at 1x; F at frame 2, then Jump at frame 10 (the same game time) at 2x.
     const json slow = run("Example_Scene", 1502, {key(18, "Space", "down"), key(19, "Space", "up")});

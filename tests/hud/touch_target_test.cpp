@@ -38,7 +38,8 @@ std::vector<std::string> levelTemplates() {
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (e.path().extension() != ".json") continue;
         const std::string rel = fs::relative(e.path(), root).replace_extension().generic_string();
-        if (rel.rfind("test/", 0) != 0 && rel.rfind("WaveEditor/", 0) != 0 && rel != "HUD/MenuHUD") out.push_back(rel);
+        if (rel.rfind("test/", 0) != 0 && rel.rfind("WaveEditor/", 0) != 0 && rel != "HUD/MenuHUD" &&
+            rel != "HUD/QuitMenu") out.push_back(rel);
     }
     return out;
 }

@@ -3,11 +3,14 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/dump.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "support/test_scene.h"
@@ -134,6 +138,35 @@ TEST(Audio, OnADeviceEveryFileDecodesAndPlays) {
     for (const gw::LogLine& l : gw::Log::lines()) EXPECT_NE(l.level, gw::LogLevel::Error) << l.text;
 }
 
+// While the game is away from the screen the music holds (on the device too) and goes on when it
+// comes back; the track asked for stays the same.
+TEST(Audio, MusicHoldsWhileTheGameIsAway) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    support::TestScene scene;
+    auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), true);
+    audio.playMusic("menu");
+    scene.step();
+    EXPECT_FALSE(audio.away());
+    using W = gw::WindowEvent;
+    for (const auto& [away, back] : {std::pair{W::FocusLost, W::FocusGained}, std::pair{W::Minimized, W::Restored},
+                                     std::pair{W::Background, W::Foreground}}) {
+        SCOPED_TRACE(gw::windowEventName(away));
+        scene.input().windowEvent(away);
+        scene.step();
+        EXPECT_TRUE(audio.away());
+        if (audio.deviceOpen()) {
+            EXPECT_EQ(Mix_PausedMusic(), 1);
+        }
+        scene.input().windowEvent(back);
+        scene.step();
+        EXPECT_FALSE(audio.away());
+        if (audio.deviceOpen()) {
+            EXPECT_EQ(Mix_PausedMusic(), 0);
+        }
+        EXPECT_EQ(audio.music(), "menu");
+    }
+}
+
 TEST(Audio, WithoutASoundCardTheGameSaysSoInOneLine) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio already open in this process";
     if (fs::exists("/proc/asound/cards")) GTEST_SKIP() << "this machine has a sound card";
@@ -164,6 +197,53 @@ TEST(Audio, WithoutASoundCardTheGameSaysSoInOneLine) {
     if (open) GTEST_SKIP() << "ALSA found a device after all";
     ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0] + " / " + lines.back());
     EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// The mix of a busy moment (loud music, every effect at once, a volley of one effect) as SDL's
+// disk driver writes it: floating-point frames, none of them reaching full scale.
+TEST(Audio, ABusyMixNeverReachesFullScaleAndOneEffectKeepsAFewVoices) {
+    const fs::path raw = fs::temp_directory_path() / ("gw-mix-" + std::to_string(::getpid()) + ".raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    {
+        support::TestScene scene;
+        auto& audio = scene.engine().addSystem<gw::Audio>(scene.engine(), true);
+        if (!audio.deviceOpen()) {
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            GTEST_SKIP() << "no disk audio driver here";
+        }
+        audio.setMusicVolume(1.0f);
+        audio.setEffectsVolume(1.0f);
+        audio.playMusic("level");
+        std::ifstream in(std::string(GW_TEST_DATA_DIR) + "/audio/sounds.json");
+        const nlohmann::json table = nlohmann::json::parse(in);
+        for (int i = 0; i < 12; ++i) audio.play("victory");
+        EXPECT_EQ(audio.voicesOf("victory"), 3);
+        for (auto it = table["effects"].begin(); it != table["effects"].end(); ++it) audio.play(it.key());
+        EXPECT_EQ(audio.voicesOf("no_such_sound"), 0);
+        ::usleep(800'000);  // the driver writes at the pace of a real device
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<float> samples;
+    {
+        std::ifstream g(raw, std::ios::binary);
+        float v;
+        while (g.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    }
+    fs::remove(raw);
+    ASSERT_GT(samples.size(), 44100u / 4);  // a quarter of a second at least
+    float peak = 0;
+    long full = 0;
+    for (float v : samples) {
+        peak = std::max(peak, std::fabs(v));
+        full += std::fabs(v) >= 32767.0f / 32768.0f;
+    }
+    EXPECT_EQ(full, 0);
+    EXPECT_GT(peak, 0.5f);  // loud, not silenced
 }
 
 }  // namespace

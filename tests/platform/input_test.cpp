@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -287,6 +289,8 @@ TEST_F(Pointer, ScriptErrorsNameTheLine) {
          "\"frame\" must be a whole number from 1 to 1000000000000"},
         {"{\"frame\": 1, \"pointer\": \"down\", \"world\": [1e400, 0]}", "line 1: not valid JSON (number overflow"},
         {"{\"frame\": 1, \"pointer\": \"down\", \"wrld\": [0, 0]}", "unknown key \"wrld\""},
+        {"{\"frame\": 1, \"window\": \"hidden\"}", "\"window\" must be \"focus_lost\""},
+        {"{\"frame\": 1, \"window\": \"background\", \"key\": \"P\"}", "exactly one of"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -369,6 +373,85 @@ TEST_F(Pointer, SdlEventsDriveInputWhenPolled) {
     EXPECT_TRUE(scene.engine().quitRequested());
     in.setCursorVisible(false);  // no window: only remembered
     EXPECT_FALSE(in.cursorVisible());
+    in.setPollEvents(false);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The game is away while any pair of window events says so, and the edges mark the frames in
+// which it left and came back: a focus regained while still minimised is not a return.
+TEST_F(Pointer, WindowLinesTellWhetherTheGameHasTheScreen) {
+    const char* script =
+        "{\"frame\": 2, \"window\": \"focus_lost\"}\n"
+        "{\"frame\": 3, \"window\": \"minimized\"}\n"
+        "{\"frame\": 4, \"window\": \"focus_gained\"}\n"
+        "{\"frame\": 5, \"window\": \"restored\"}\n"
+        "{\"frame\": 6, \"window\": \"background\"}\n"
+        "{\"frame\": 6, \"window\": \"foreground\"}\n"
+        "{\"frame\": 7, \"window\": \"background\"}\n"
+        "{\"frame\": 8, \"window\": \"foreground\"}\n";
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(gw::parseInputScript(script, events, error)) << error;
+    in.setScript(events);
+    struct Step {
+        bool away, lost, back;
+        size_t events;
+    };
+    const Step steps[] = {
+        {false, false, false, 0}, {true, true, false, 1},  {true, false, false, 1},  {true, false, false, 1},
+        {false, false, true, 1},  {false, false, false, 2}, {true, true, false, 1}, {false, false, true, 1},
+        {false, false, false, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        frame();
+        EXPECT_EQ(in.screenAway(), steps[i].away);
+        EXPECT_EQ(in.screenLost(), steps[i].lost);
+        EXPECT_EQ(in.screenBack(), steps[i].back);
+        EXPECT_EQ(in.windowEvents().size(), steps[i].events);
+    }
+}
+
+TEST_F(Pointer, SdlWindowAndAppEventsBecomeWindowEvents) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    in.setPollEvents(true);
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    auto app = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    };
+    using W = gw::WindowEvent;
+    const struct {
+        std::function<void()> send;
+        std::vector<W> heard;
+        bool away;
+    } cases[] = {
+        {[&] { window(SDL_WINDOWEVENT_FOCUS_LOST); }, {W::FocusLost}, true},
+        {[&] { window(SDL_WINDOWEVENT_FOCUS_GAINED); }, {W::FocusGained}, false},
+        {[&] { window(SDL_WINDOWEVENT_HIDDEN); }, {W::Minimized}, true},
+        {[&] { window(SDL_WINDOWEVENT_SHOWN); }, {W::Restored}, false},
+        {[&] { window(SDL_WINDOWEVENT_MINIMIZED); }, {W::Minimized}, true},
+        {[&] { window(SDL_WINDOWEVENT_RESTORED); }, {W::Restored}, false},
+        {[&] { app(SDL_APP_WILLENTERBACKGROUND); }, {W::Background}, true},
+        {[&] { app(SDL_APP_DIDENTERFOREGROUND); }, {W::Foreground}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(gw::windowEventName(c.heard.front()));
+        c.send();
+        frame();
+        EXPECT_EQ(in.windowEvents(), c.heard);
+        EXPECT_EQ(in.screenAway(), c.away);
+    }
+    // A browser page's visibility (or any other source) comes in through the same door.
+    in.windowEvent(W::Background);
+    frame();
+    EXPECT_TRUE(in.screenLost());
     in.setPollEvents(false);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -509,3 +509,41 @@ TEST_F(Physics, ACircleSetDownBesideAStillOneMeetsItAcrossAnyEdge) {
         }
     }
 }
+
+// The test of a pair is skipped while the two cannot have closed their gap: a circle creeping up
+// by far less than the gap each step must still enter on the very step the shapes first meet.
+TEST_F(Physics, ACircleCreepingUpEntersOnTheStepTheShapesMeet) {
+    make("zone", {0, 0, 0}, true).radius = 0.5f;
+    auto& walker = make("walker", {1.0003f, 0, 0}, false);
+    walker.radius = 0.5f;
+    scene.step();
+    ASSERT_EQ(count("zone enter walker"), 0);
+    float x = 1.0003f;
+    int metAt = -1, enteredAt = -1;
+    for (int k = 1; k <= 60 && enteredAt < 0; ++k) {
+        x -= 1e-5f;
+        walker.transform().setPosition({x, 0, 0});
+        scene.step();
+        if (metAt < 0 && x * x <= 1.0f) metAt = k;  // the exact test on these shapes
+        if (count("zone enter walker") > 0) enteredAt = k;
+    }
+    EXPECT_GT(metAt, 1);
+    EXPECT_EQ(enteredAt, metAt);
+}
+
+// A collider set down far away has its enlarged box stretched ahead as a mover's is, but only by
+// a bounded amount: it must not reach colliders a few jumps beyond where it landed.
+TEST_F(Physics, AColliderSetDownFarAwayKeepsASmallEnlargedBox) {
+    make("far zone", {300, 0, 0}, true).radius = 0.5f;
+    auto& jumper = make("jumper", {0, 0, 0}, false);
+    jumper.radius = 0.2f;
+    scene.step();
+    EXPECT_EQ(physics.candidatePairCount(), 0u);
+    jumper.transform().setPosition({100, 0, 0});
+    scene.step();
+    EXPECT_EQ(physics.candidatePairCount(), 0u);  // stretched 4 jumps ahead, it would reach 500
+    jumper.transform().setPosition({299.5f, 0, 0});
+    scene.step();
+    EXPECT_EQ(physics.candidatePairCount(), 1u);
+    EXPECT_EQ(count("far zone enter jumper"), 1);
+}

@@ -119,6 +119,40 @@ TEST_F(Drawing, ColourTintsAndAlphaBlendsOverTheBackground) {
     EXPECT_TRUE(near(at(4, 0), kBackground));
 }
 
+// Under an opaque upright sprite over the whole viewport nothing shows, and alpha 0 shows
+// nothing: neither is drawn, and the picture is what drawing them would have made.
+TEST_F(Drawing, WhatCannotChangeAPixelIsNotDrawn) {
+    struct Case {
+        const char* name;
+        float scale, turn, alpha;
+        uint64_t drawn;  // of the three
+        Color edge;      // screen pixel (1, 108), on the red sprite at the left edge
+    } cases[] = {
+        {"opaque cover hides what is under it", 20.0f, 0.0f, 1.0f, 1, {0.5f, 0.5f, 0.5f, 1}},
+        {"a turned cover does not", 30.0f, 10.0f, 1.0f, 2, {0.5f, 0.5f, 0.5f, 1}},
+        {"nor one two pixels short of the edges", 19.0f, 0.0f, 1.0f, 2, kRed},
+        {"nor a translucent one", 20.0f, 0.0f, 0.5f, 2, {0.75f, 0.25f, 0.25f, 1}},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite("test/red.svg", {-9.5f, 0, 2});
+        gw::SpriteRenderer& cover = sprite("test/white.svg", {0, 0, 1}, {0.5f, 0.5f, 0.5f, c.alpha});
+        cover.transform().setLocalScale({c.scale, c.scale, 1});
+        cover.transform().setLocalRotation(c.turn);
+        gw::SpriteRenderer& faded = sprite("test/white.svg", {0, 0, 0}, {0, 0, 0, 0});
+        faded.transform().setLocalScale({30, 30, 1});
+        scene.step();
+        EXPECT_EQ(renderer->stats().drawn, c.drawn);
+        EXPECT_TRUE(near(renderer->readPixel(1, 108), c.edge));
+        const auto mix = [&](float under) { return 0.5f * c.alpha + under * (1 - c.alpha); };
+        EXPECT_TRUE(near(at(0, 0), {mix(kBackground.r), mix(kBackground.g), mix(kBackground.b), 1}));
+        for (const gw::ObjectRef& o : scene.engine().allObjects())
+            if (o->getComponent<gw::SpriteRenderer>()) scene.destroy(o);
+        scene.step();
+    }
+}
+
 TEST_F(Drawing, MirroringAndRotationMoveTheQuarters) {
     // quarters.svg: green top-left, yellow top-right, blue bottom-left, red bottom-right.
     open();

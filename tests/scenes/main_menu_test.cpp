@@ -2,8 +2,11 @@
 // back to the menu, each scene change behind the same fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/animator.h"
 #include "platform/camera.h"
@@ -204,3 +207,112 @@ TEST(Clouds, DriftAtAThirdOfAUnitASecondAndEachArrivalBringsOneNewCloud) {
 }
 
 }  // namespace
+
+namespace {
+
+bool asking(const support::TestScene& scene) {
+    return scene.find("Confirm")->getComponent<gw::Canvas>()->enabled();
+}
+
+void press(support::TestScene& scene, const char* key) {
+    scene.keyDown(key);
+    scene.step();
+    scene.keyUp(key);
+    scene.step();
+}
+
+// The desktop menu has a Quit button; it and Escape ask first, Stay or Escape again keeps the
+// game, Quit fades out and ends it. Escape that closes the settings asks nothing. Phones have none.
+TEST(QuitMenu, TheDesktopMenuAsksBeforeQuittingAndThePhoneMenuHasNoQuit) {
+    support::TestScene scene;
+    ASSERT_EQ(scene.load("MainMenu"), "");
+    scene.step(2);
+    ASSERT_TRUE(scene.find("QuitButton"));
+    EXPECT_FALSE(asking(scene));
+    press(scene, "Escape");
+    EXPECT_TRUE(asking(scene));
+    press(scene, "Escape");
+    EXPECT_FALSE(asking(scene));
+
+    ASSERT_TRUE(scene.engine().invoke(*scene.find("SettingsPanel")->getComponent("Settings_Panel"), "Open"));
+    scene.step();
+    press(scene, "Escape");  // closes the settings only
+    EXPECT_FALSE(asking(scene));
+
+    const gw::Vec3 quit = scene.find("QuitButton")->transform.position();
+    scene.click({quit.x, quit.y});
+    EXPECT_TRUE(asking(scene));
+    const gw::Vec3 stay = scene.find("Stay")->transform.position();
+    scene.click({stay.x, stay.y});
+    EXPECT_FALSE(asking(scene));
+    scene.click({quit.x, quit.y});
+    const gw::Vec3 yes = scene.find("Confirm")->findChild("Quit")->transform.position();
+    scene.click({yes.x, yes.y});
+    EXPECT_TRUE(fadeOut(scene));
+    EXPECT_FALSE(scene.engine().quitRequested());
+    scene.advance(2.1f);
+    EXPECT_TRUE(scene.engine().quitRequested());
+
+    support::TestScene phone(GW_TEST_DATA_DIR, 1, Platform::Android);
+    ASSERT_EQ(phone.load("MainMenuPhone"), "");
+    phone.step(2);
+    EXPECT_FALSE(phone.find("QuitButton"));
+    EXPECT_FALSE(phone.find("Confirm"));
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+    std::string name;
+    float x0, y0, x1, y1;
+};
+
+/// The world box of every collider a press can reach on the menu: shown, enabled, not on
+/// "Ignore Raycast" (the clouds' end marker).
+std::vector<Box> pressableBoxes(support::TestScene& scene) {
+    std::vector<Box> out;
+    for (const ObjectRef& o : scene.engine().allObjects()) {
+        if (!o->activeInHierarchy() || gw::hiddenByCanvas(*o)) continue;
+        if (scene.engine().layerName(o->layer()) == "Ignore Raycast") continue;
+        for (gw::Collider2D* c : o->getComponents<gw::Collider2D>()) {
+            if (!c->enabled()) continue;
+            const gw::Vec3 p = o->transform.position(), s = o->transform.lossyScale();
+            float hx = 0, hy = 0;
+            if (const auto* box = dynamic_cast<const gw::BoxCollider2D*>(c))
+                hx = box->size.x * std::abs(s.x) / 2, hy = box->size.y * std::abs(s.y) / 2;
+            else if (const auto* circle = dynamic_cast<const gw::CircleCollider2D*>(c))
+                hx = hy = circle->radius * std::max(std::abs(s.x), std::abs(s.y));
+            const float cx = p.x + c->offset.x * s.x, cy = p.y + c->offset.y * s.y;
+            out.push_back({o->name(), cx - hx, cy - hy, cx + hx, cy + hy});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// With a saved game (Continue shown) every control of both main menus has a place of its own:
+// no two pressable boxes overlap, and each lies inside the 16:9 picture.
+TEST(MainMenu, EveryControlOfBothMenusHasAPlaceOfItsOwn) {
+    for (const auto& [scene_name, platform] : {std::pair{"MainMenu", Platform::Desktop},
+                                               std::pair{"MainMenuPhone", Platform::Android}}) {
+        SCOPED_TRACE(scene_name);
+        support::TestScene scene(GW_TEST_DATA_DIR, 1, platform);
+        ASSERT_EQ(scene.load(scene_name), "");
+        ASSERT_TRUE(scene.instantiate("HUD/Continue"));
+        scene.step(2);
+        const std::vector<Box> boxes = pressableBoxes(scene);
+        ASSERT_GE(boxes.size(), platform == Platform::Desktop ? 14u : 13u);  // six cards, three choices, the rest
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box& a = boxes[i];
+            EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f) << a.name << " leaves the picture";
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& b = boxes[j];
+                const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+                EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
+            }
+        }
+    }
+}

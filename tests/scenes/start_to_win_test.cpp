@@ -27,7 +27,11 @@ struct PlayThrough {
 
 json run(const PlayThrough& r, const fs::path& dump, int frames) {
     const std::string data = GW_TEST_DATA_DIR;
-    const std::string cmd = std::string("\"") + GW_RUNNER + "\" --platform " + r.platform +
+    // Each run from an empty per-user folder: a run cut off mid-level leaves a saved game, and
+    // the next run's menu would ask about it before starting the level afresh.
+    const fs::path prefs = dump.parent_path() / (dump.stem().string() + "-prefs");
+    fs::remove_all(prefs);
+    const std::string cmd = "GATEWARDEN_PREF_DIR=\"" + prefs.string() + "\" \"" + GW_RUNNER + "\" --platform " + r.platform +
                             " --headless --dt 0.02 --seed 1 --frames " + std::to_string(frames) + " --data \"" + data +
                             "\" --input \"" + data + "/../tests/scripts/" + r.script + "\" --dump \"" + dump.string() +
                             "\"";

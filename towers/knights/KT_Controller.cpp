@@ -5,6 +5,7 @@
 #include "core/master.h"
 #include "core/names.h"
 #include "enemies/PathFollower.h"
+#include "level/upgrades.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -27,6 +28,7 @@ Knights_Controller* knightOf(gw::ObjectRef k) { return k ? k->getComponent<Knigh
 void KT_Controller::Start() {
     transform().setPosition(master::setThisZ(transform().position(), 0.02f));
     master::setLayer("tower", object());
+    lifeBonus = int(std::lround(upgrades::bonus(engine(), "KT", "life")));
     setFlagZ();
     Init_();
 }
@@ -90,7 +92,7 @@ void KT_Controller::Instantiate_Knight() {
     opening = true;
     if (auto* k = knightOf(knight)) {
         k->flag = flag;
-        k->life = life;
+        k->life = life + lifeBonus;
         k->shield = shield;
         k->damage = damage;
     } else {
@@ -188,7 +190,7 @@ void KT_Controller::setShield() {
     for (const char* n : kKnights) {
         if (auto* k = knightOf(master::getChildFrom(n, object()))) {
             k->shield = true;
-            k->resetLife(life);
+            k->resetLife(life + lifeBonus);
         }
     }
 }

@@ -41,8 +41,11 @@ public:
     std::string getKnightName() const;
     bool isOff() const { return off; }
 
+    static constexpr int kKnightCount = 3;  // knights a tower keeps
+
 private:
     void Start() override;
+    int lifeBonus = 0;  // of the star upgrades bought: added to every knight's life
     void Update() override;
     void OnMouseOver() override;
     void OnMouseExit() override;

@@ -57,4 +57,4 @@ void MiniKT_Controller::remove_null() { range_list::removeNull(enemies); }
 
 }  // namespace Quorlin
 
-GW_COMPONENT(Quorlin::MiniKT_Controller, GW_FIELDS(enemies), GW_METHODS(remove_null))
+GW_COMPONENT(Quorlin::MiniKT_Controller, GW_FIELDS(enemies), GW_METHODS(remove_null, Turn_Off))

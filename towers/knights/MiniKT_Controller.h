@@ -16,6 +16,8 @@ public:
     void enemyAdd(gw::ObjectRef other) override;
     void enemyRemove(const std::string& other) override;
     void remove_null();
+    /// A sorcerer's runes do not stop a post: it answers the message and keeps fighting.
+    void Turn_Off() {}
     /// The free knight among "Knight1", "Knight2" that takes `target`, or nothing.
     gw::ObjectRef getKnight(gw::ObjectRef target);
 

@@ -1,10 +1,13 @@
 #include "towers/ranged/AT_Controller.h"
 
+#include <cmath>
+
 #include "level/Master_Instance.h"
 #include "core/master.h"
 #include "core/names.h"
 #include "core/sounds.h"
 #include "enemies/Damage.h"
+#include "level/upgrades.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -29,6 +32,8 @@ void AT_Controller::Start() {
     spawner = master::getChildFrom(names::kSpawner, object());
     zone = master::getChildFrom(names::kZone, object());
     master::setLayer("tower", object());
+    tower_common::addRange(object(), upgrades::bonus(engine(), "AT", "range"));
+    damageBonus = int(std::lround(upgrades::bonus(engine(), "AT", "damage")));
 }
 
 void AT_Controller::OnMouseOver() { tower_common::pointerOver(*this, mouseover); }
@@ -59,7 +64,7 @@ void AT_Controller::Instantiate_Bullet() {
     const gw::Vec3 from = spawner ? spawner->transform.position() : transform().position();
     gw::ObjectRef arrow = instantiate(names::tpl::kArrow, from);
     if (!arrow) return;  // the engine has logged why
-    if (auto* damage = arrow->getComponent<Damage>()) damage->Damage_ = Damage_;
+    if (auto* damage = arrow->getComponent<Damage>()) damage->Damage_ = Damage_ + damageBonus;
     auto* flight = arrow->getComponent<Parabolic_shot_Controller>();
     if (!flight) {
         gw::Log::error("template AT/arrow carries no Parabolic_shot_Controller; the shot is dropped");

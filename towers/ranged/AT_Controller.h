@@ -33,6 +33,7 @@ public:
 
 private:
     void Start() override;
+    int damageBonus = 0;  // of the star upgrades bought: added to every shot
     void Update() override;
     void OnMouseOver() override;
     void OnMouseExit() override;

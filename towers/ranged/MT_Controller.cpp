@@ -1,8 +1,11 @@
 #include "towers/ranged/MT_Controller.h"
 
+#include <cmath>
+
 #include "core/master.h"
 #include "core/names.h"
 #include "core/sounds.h"
+#include "level/upgrades.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -19,6 +22,8 @@ void MT_Controller::Start() {
     spawner = master::getChildFrom(names::kSpawner, object());
     zone = master::getChildFrom(names::kZone, object());
     master::setLayer("tower", object());
+    tower_common::addRange(object(), upgrades::bonus(engine(), "MT", "range"));
+    damageBonus = int(std::lround(upgrades::bonus(engine(), "MT", "damage")));
     mage = master::getChildFrom(names::kMage, object());
     anim = gw::Ref<gw::Animator>(mage ? mage->getComponent<gw::Animator>() : nullptr);
     if (anim) anim->SetBool("attack", false);
@@ -72,7 +77,7 @@ void MT_Controller::Instantiate_Bullet(gw::ObjectRef pos, const std::string& nam
         b->target = enemies.empty() ? gw::ObjectRef() : enemies.back();
         b->fire = fire;
         b->ice = ice;
-        b->Damage_ = Damage_;
+        b->Damage_ = Damage_ + damageBonus;
     } else {
         gw::Log::error("template MT/Mfire carries no MT_Bullet; the bolt is dropped");
         destroy(bolt);

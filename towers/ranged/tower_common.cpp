@@ -3,6 +3,8 @@
 #include "level/Master_Instance.h"
 #include "core/master.h"
 #include "core/names.h"
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -13,6 +15,20 @@ namespace Quorlin::tower_common {
 void showRange(gw::ObjectRef tower, bool show) {
     if (gw::GameObject* img = master::getChildFrom(names::kZoneImg, tower).get())
         if (auto* sprite = img->getComponent<gw::SpriteRenderer>()) sprite->setEnabled(show);
+}
+
+void addRange(gw::ObjectRef tower, float extra) {
+    if (extra == 0.0f) return;
+    auto* zone = master::getChildFrom(names::kZone, tower).get();
+    auto* circle = zone ? zone->getComponent<gw::CircleCollider2D>() : nullptr;
+    if (!circle || circle->radius <= 0.0f) return;
+    const float grown = std::max(0.1f, circle->radius + extra);
+    const float k = grown / circle->radius;
+    circle->radius = grown;
+    if (gw::GameObject* img = master::getChildFrom(names::kZoneImg, tower).get()) {
+        const gw::Vec3 s = img->transform.localScale();
+        img->transform.setLocalScale({s.x * k, s.y * k, s.z});
+    }
 }
 
 void setClickable(gw::ObjectRef tower, bool on) {

@@ -11,6 +11,8 @@ void closeLook(gw::ObjectRef tower);
 void openLook(gw::ObjectRef tower);
 /// Shows or hides the sprite of the tower's child "zoneImg".
 void showRange(gw::ObjectRef tower, bool show);
+/// Reaches `extra` world units farther: the zone's circle and the range picture grow together.
+void addRange(gw::ObjectRef tower, float extra);
 /// Enables or disables the tower's own circle collider (its click area).
 void setClickable(gw::ObjectRef tower, bool on);
 /// Seconds a sorcerer's runes hold a tower: the level controller's, or its default without one.

@@ -3,6 +3,7 @@
 
 #include "tower_ui/MiniKt_Button.h"
 #include "platform/animator.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/sprite.h"
 #include "tests/towers/knights/knights_fixture.h"
@@ -122,5 +123,22 @@ TEST_F(KnightPost, OneDeadKnightLeavesThePostStandingTheSecondEndsIt) {
     ctl(k2)->reduceLife(1000);
     scene.advance(1.5f);
     EXPECT_FALSE(post);
+}
+}  // namespace
+
+namespace {
+// A sorcerer that walks into the post's zone casts its runes there; the post answers the
+// message (no "no receiver" line) and its knights still take the sorcerer on.
+TEST_F(KnightPost, ASorcererMeetsThePostWithoutALogLine) {
+    place({2, -2.5f});
+    gw::ObjectRef post = scene.find("MiniKT0");
+    ASSERT_TRUE(post);
+    gw::Log::clear();
+    gw::ObjectRef sorcerer = towers_test::spawnEnemy(scene, "enemy2", {2.5f, -3, 0}, 1000);
+    scene.advance(0.5f);
+    for (const gw::LogLine& l : gw::Log::lines()) {
+        EXPECT_EQ(l.text.find("Turn_Off"), std::string::npos) << l.text;
+    }
+    EXPECT_EQ(sorcerer->getComponent<Quorlin::PathFollower>()->target, post->findChild("Knight1"));
 }
 }  // namespace
