@@ -120,6 +120,9 @@ public:
     /// Software renderer: the raster resampled for two triangles of `shape`, kept with it; null
     /// when it has no pixels kept or SDL would sample outside it.
     const Resampled* resampled(const SpriteRaster& ra, const TriangleShape& shape, uint64_t frame);
+    /// Rasterises sizes wanted soon (a coming scene's) for up to `budget` when there is no
+    /// worker thread to do it in the background; how many were done.
+    int ahead(std::chrono::microseconds budget) { return pool_->runAhead(budget); }
     /// Rasterising started and not yet turned into a texture.
     size_t pendingCount() const { return pending_.size(); }
     /// Drops sizes not used for a while (an animation that ended, a sprite gone).
