@@ -52,6 +52,7 @@ struct SpriteRaster {
     // Software renderer only: the texture's pixels, and what SDL would make of them each frame
     // at the sizes the raster is shown at (soft_draw.h), made once.
     mutable std::shared_ptr<SDL_Surface> pixels;  // let go of where nothing is made of them
+    mutable uint64_t pixelsUsed = 0;               // last frame something was made of them
     struct Scaled {
         int w = 0, h = 0;
         SDL_Texture* tex = nullptr;

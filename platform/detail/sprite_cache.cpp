@@ -363,6 +363,7 @@ const SpriteRaster* SpriteCache::raster(SpriteArt& a, const std::string& path, i
 
 SDL_Texture* SpriteCache::scaledCopy(const SpriteRaster& ra, int w, int h, uint64_t frame) {
     if (!ra.pixels) return nullptr;
+    ra.pixelsUsed = frame;
     for (auto& v : ra.scaled)
         if (v.w == w && v.h == h) {
             v.lastUsed = frame;
@@ -384,6 +385,7 @@ SDL_Texture* SpriteCache::scaledCopy(const SpriteRaster& ra, int w, int h, uint6
 
 const Resampled* SpriteCache::resampled(const SpriteRaster& ra, const TriangleShape& shape, uint64_t frame) {
     if (!ra.pixels) return nullptr;
+    ra.pixelsUsed = frame;
     for (auto& v : ra.resampled)
         if (v.shape == shape) {
             v.lastUsed = frame;
@@ -434,7 +436,10 @@ void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono
         it->job.reset();
         std::shared_ptr<SDL_Surface> pixels(job->surface, SDL_FreeSurface);
         job->surface = nullptr;
-        if (keepPixels_) it->pixels = pixels;
+        if (keepPixels_) {
+            it->pixels = pixels;
+            it->pixelsUsed = it->lastUsed;
+        }
         if (job->fromStore) {
             ++storeHits_;
         } else if (store_ && written_.insert(job->key).second) {
@@ -470,6 +475,9 @@ void SpriteCache::sweep(uint64_t frame) {
                     return true;
                 });
                 std::erase_if(ra.resampled, [&](const Resampled& v) { return v.lastUsed + kKeepFrames < frame; });
+                // Pixels nothing was made of for a while (a sprite copied at its own size, or not
+                // drawn) are let go; should they be wanted again, SDL scales the sprite itself.
+                if (ra.pixels && ra.pixelsUsed + kKeepFrames < frame) ra.pixels.reset();
                 return false;
             }
             release(ra);
