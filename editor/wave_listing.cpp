@@ -5,6 +5,8 @@
 #include "core/names.h"
 #include "core/waves.h"
 #include "editor/editor_text.h"
+#include "editor/WavesEditorController.h"
+#include "editor/editor_choices.h"
 #include "editor/enemyContent.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -32,6 +34,7 @@ void waves::show() {
                        std::to_string(index) + " are not listed");
         return;
     }
+    WavesEditorController* editor = WavesEditorController::of(engine());
     for (size_t i = 0; i < enemyList.size(); ++i) {
         const gw::Vec3 at = enemyY->transform.position();
         gw::ObjectRef row = instantiate(names::tpl::kWaveEditorEnemy, at);
@@ -40,7 +43,10 @@ void waves::show() {
         enemyY->transform.setPosition({at.x, at.y - kRowStep, at.z});
         if (auto* content = row->getComponent<enemyContent>()) content->wavesindex = index;
         if (gw::ObjectRef label = master::getChildFrom(names::kLabel, row))
-            if (auto* text = label->getComponent<gw::Text>()) text->text = std::to_string(i) + "   " + enemyList[i];
+            if (auto* text = label->getComponent<gw::Text>()) {
+                const editor_choices::Kind* k = editor ? editor_choices::find(editor->kinds(), enemyList[i]) : nullptr;
+                text->text = std::to_string(i) + "   " + (k ? k->name : enemyList[i]);
+            }
     }
 }
 
@@ -50,6 +56,7 @@ void waves::OnMouseDown() {
     editor_text::setField(*this, "waveDelay", std::to_string(delay));
     editor_text::setField(*this, "WaveIndex", std::to_string(index));
     show();
+    if (WavesEditorController* editor = WavesEditorController::of(engine())) editor->waveChosen(index);
 }
 
 }  // namespace Quorlin

@@ -57,14 +57,15 @@ TEST(WaveEditorPlay, ComposedSavedLoadedInANewRunAndPlayed) {
     const fs::path pref = dir / "pref";
     fs::create_directories(dir);
 
-    // First run: 3 x enemy3 on r1, then 4 x enemy2 on r2, saved as "twowaves".
+    // First run: 3 x enemy3 (Brute) on r1, then 4 x enemy2 (Sorcerer) on r2, saved as "twowaves".
+    // The kind button steps Raider, Sorcerer, Brute, Warg; the road button Road 1, Road 2.
     Script compose;
     compose.tap(10, kFieldX, kCountY).erase(20, 1).type(25, "3");
-    compose.tap(30, kFieldX, kKindY).erase(40, 6).type(55, "enemy3");
+    compose.tap(30, kFieldX, kKindY).tap(40, kFieldX, kKindY);
     compose.tap(60, kAddX, kAddY);
     compose.tap(70, kFieldX, kCountY).erase(80, 1).type(85, "4");
-    compose.tap(90, kFieldX, kKindY).erase(100, 6).type(115, "enemy2");
-    compose.tap(120, kFieldX, kRoadY).erase(130, 2).type(137, "r2");
+    compose.tap(90, kFieldX, kKindY).tap(100, kFieldX, kKindY).tap(110, kFieldX, kKindY);
+    compose.tap(120, kFieldX, kRoadY);
     compose.tap(145, kAddX, kAddY);
     compose.tap(160, kFieldX, kNameY).type(170, "twowaves");
     compose.tap(180, kSaveX, kButtonsY);
