@@ -46,6 +46,7 @@ std::string starsKey(int level, const std::string& difficulty) {
 const LevelRun kRuns[] = {
     {"Example_Scene", "example_scene_won.jsonl", 5100, 1, true, 2},
     {"Example_Scene", "example_scene_lost.jsonl", 3400, 1, false, 0},
+    {"Example_Scene", "example_scene_naive_lost.jsonl", 3500, 1, false, 0},
     {"Example_Scene2", "example_scene2_won.jsonl", 6150, 2, true, 3},
     {"Example_Scene2", "example_scene2_lost.jsonl", 4000, 2, false, 0},
     {"Example_Scene3", "example_scene3_won.jsonl", 9300, 3, true, 2},
@@ -66,6 +67,7 @@ const LevelRun kRuns[] = {
     // Veteran: each level won by a build of its own, and the naive builds lose.
     {"Example_Scene", "example_scene_veteran_won.jsonl", 5000, 1, true, 1, "veteran"},
     {"Example_Scene", "example_scene_lost.jsonl", 2350, 1, false, 0, "veteran"},
+    {"Example_Scene", "example_scene_naive_lost.jsonl", 2550, 1, false, 0, "veteran"},
     {"Example_Scene2", "example_scene2_veteran_won.jsonl", 6450, 2, true, 2, "veteran"},
     {"Example_Scene2", "example_scene2_lost.jsonl", 2750, 2, false, 0, "veteran"},
     {"Example_Scene3", "example_scene3_veteran_won.jsonl", 9000, 3, true, 1, "veteran"},
