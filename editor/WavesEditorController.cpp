@@ -16,8 +16,6 @@
 namespace Quorlin {
 
 namespace {
-constexpr float kEntryStep = 0.5f;  // entries stack downwards by this much
-constexpr float kScrollStep = 0.5f;
 constexpr gw::Color kChosenTint{1.0f, 0.8f, 0.45f, 1.0f};  // the wave pressed last
 }  // namespace
 
@@ -152,7 +150,7 @@ gw::ObjectRef WavesEditorController::newEntry(const std::string& label) {
     if (!go) return {};  // the engine has logged why
     go->setName("wave" + std::to_string(index));
     if (auto* w = go->getComponent<waves>()) w->index = index;
-    wavesY->transform.setPosition({at.x, at.y - kEntryStep, at.z});
+    wavesY->transform.setPosition({at.x, at.y - entryStep, at.z});
     if (gw::ObjectRef text = go->findChild(names::kLabel))
         if (auto* t = text->getComponent<gw::Text>()) t->text = std::to_string(index) + ":  " + label;
     ++index;
@@ -280,10 +278,10 @@ void WavesEditorController::moveCamera(float dy) {
     say("");
 }
 
-void WavesEditorController::MoveCameraUp() { moveCamera(kScrollStep); }
-void WavesEditorController::MoveCameraDown() { moveCamera(-kScrollStep); }
+void WavesEditorController::MoveCameraUp() { moveCamera(scrollStep); }
+void WavesEditorController::MoveCameraDown() { moveCamera(-scrollStep); }
 
 }  // namespace Quorlin
 
-GW_COMPONENT(Quorlin::WavesEditorController, GW_FIELDS(Number_Enemies, kindLabel, roadLabel),
+GW_COMPONENT(Quorlin::WavesEditorController, GW_FIELDS(Number_Enemies, kindLabel, roadLabel, entryStep, rowStep, rowsTop, scrollStep),
              GW_METHODS(Add, NextKind, NextRoad, RemoveWave, ClearWaves, MoveCameraUp, MoveCameraDown))

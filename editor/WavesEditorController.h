@@ -16,6 +16,11 @@ public:
     gw::Ref<gw::InputField> Number_Enemies;  // how many enemies the next wave gets
     gw::Ref<gw::Text> kindLabel;             // shows the chosen kind ("Raider")
     gw::Ref<gw::Text> roadLabel;             // shows the chosen road ("Road 1")
+    // The list's spacing, set per scene (the phone's entries are taller, to be pressed by touch).
+    float entryStep = 0.5f;   // wave entries stack downwards by this much
+    float rowStep = 0.5f;     // and enemy rows by this much
+    float rowsTop = 2.5f;     // where the first row of a listing goes
+    float scrollStep = 0.5f;  // how far one scroll moves the view
 
     /// Most enemies one wave may get: what the three-digit count field can hold.
     static constexpr int kMaxEnemies = int(wave_set::kMaxEnemies);

@@ -15,8 +15,15 @@
 namespace Quorlin {
 
 namespace {
-constexpr float kRowsTop = 2.5f;  // where the first row of a listing goes
-constexpr float kRowStep = 0.5f;  // rows stack downwards by this much
+// The editor's own spacing when there is one, else the desktop's.
+float rowsTop(gw::Engine& e) {
+    const WavesEditorController* editor = WavesEditorController::of(e);
+    return editor ? editor->rowsTop : 2.5f;
+}
+float rowStep(gw::Engine& e) {
+    const WavesEditorController* editor = WavesEditorController::of(e);
+    return editor ? editor->rowStep : 0.5f;
+}
 }  // namespace
 
 void waves::Resetlist() {
@@ -24,7 +31,7 @@ void waves::Resetlist() {
     if (!enemyY) enemyY = find(names::kEnemyY);
     if (!enemyY) return;
     const gw::Vec3 p = enemyY->transform.position();
-    enemyY->transform.setPosition({p.x, kRowsTop, p.z});
+    enemyY->transform.setPosition({p.x, rowsTop(engine()), p.z});
 }
 
 void waves::show() {
@@ -35,12 +42,13 @@ void waves::show() {
         return;
     }
     WavesEditorController* editor = WavesEditorController::of(engine());
+    const float step = rowStep(engine());
     for (size_t i = 0; i < enemyList.size(); ++i) {
         const gw::Vec3 at = enemyY->transform.position();
         gw::ObjectRef row = instantiate(names::tpl::kWaveEditorEnemy, at);
         if (!row) return;  // the engine has logged why
         row->setName(std::to_string(i));
-        enemyY->transform.setPosition({at.x, at.y - kRowStep, at.z});
+        enemyY->transform.setPosition({at.x, at.y - step, at.z});
         if (auto* content = row->getComponent<enemyContent>()) content->wavesindex = index;
         if (gw::ObjectRef label = master::getChildFrom(names::kLabel, row))
             if (auto* text = label->getComponent<gw::Text>()) {
