@@ -110,4 +110,29 @@ TEST(WaveEditorPlay, ComposedSavedLoadedInANewRunAndPlayed) {
     fs::remove_all(dir);
 }
 
+// The phone's editor by touch: a wave of Brutes on Road 2 added with the large controls and
+// played opens the phone's level with that wave in place of its own.
+TEST(WaveEditorPlay, ThePhonesEditorComposesAndPlaysByTouch) {
+    const fs::path dir = fs::temp_directory_path() / ("gw-editor-phone-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Script touch;
+    touch.tap(10, -7.75f, 1.2f).tap(20, -7.75f, 1.2f);  // kind: Raider -> Sorcerer -> Brute
+    touch.tap(30, -4.35f, 1.2f);                        // road: Road 1 -> Road 2
+    touch.tap(40, -4.35f, 2.85f);                       // Add wave (5, the count field's own)
+    touch.tap(50, -8.35f, -3.9f);                       // Play
+    const fs::path dump = dir / "phone.json";
+    ASSERT_EQ(support::runScene("WaveEditorPhone", 200, dump, dir / "pref",
+                                "--platform android " + touch.save(dir / "phone.jsonl")),
+              0);
+    const json level = json::parse(support::readText(dump));
+    EXPECT_EQ(level["scene"], "Phone_Example_Scene");
+    EXPECT_EQ((*componentOf(level, "ComposedWaves", "Composed_Waves"))["composed"], true);
+    const json* wave = componentOf(level, "ComposedWaves/wave0", "waves");
+    ASSERT_TRUE(wave);
+    EXPECT_EQ((*wave)["enemyList"], json(std::vector<std::string>(5, "enemy3")));
+    EXPECT_EQ((*wave)["pathList"], json(std::vector<std::string>(5, "r2")));
+    EXPECT_TRUE(support::errorLines(level).empty()) << support::errorLines(level).front();
+    fs::remove_all(dir);
+}
+
 }  // namespace
