@@ -36,7 +36,7 @@ run towers --scene Example_Scene --frames 5500 --input "$here/example_scene_towe
 run phone --platform android --frames 5600 --input "$here/phone_from_start.jsonl"
 run desktop --frames 5600 --input "$here/desktop_from_start.jsonl"
 run won4 --scene Example_Scene4 --frames 7750 --input "$here/example_scene4_won.jsonl"
-run lost4 --scene Example_Scene4 --frames 3850 --input "$here/example_scene4_lost.jsonl"
+run lost4 --scene Example_Scene4 --frames 5200 --input "$here/example_scene4_lost.jsonl"
 run won5 --scene Example_Scene5 --frames 7450 --input "$here/example_scene5_won.jsonl"
 run lost5 --scene Example_Scene5 --frames 5300 --input "$here/example_scene5_lost.jsonl"
 run won6 --scene Example_Scene6 --frames 9050 --input "$here/example_scene6_won.jsonl"
