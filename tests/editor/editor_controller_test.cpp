@@ -91,6 +91,9 @@ TEST_F(WaveEditor, ScrollButtonsMoveTheCameraByHalfAUnit) {
     scene.click({up.x, up.y});
     scene.click({up.x, up.y + 0.5f});
     EXPECT_NEAR(cam->transform().position().y, start.y + 0.5f, 1e-5f);
+    // The list's headings belong to its panel: they stay above the list, they do not scroll away.
+    for (const char* heading : {"WavesHeading", "EnemiesHeading"})
+        EXPECT_NEAR(scene.find(heading)->transform.position().y - cam->transform().position().y, 3.7f, 1e-5f) << heading;
     EXPECT_EQ(cam->transform().position().x, start.x);
     EXPECT_EQ(cam->transform().position().z, start.z);
 }
