@@ -99,6 +99,9 @@ public:
     /// Makes the textures of finished rasterising; stops after `budget` once it has made one,
     /// except for rasters whose tickets are in `needed`, which are always made.
     void finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget);
+    /// Rasterises sizes wanted soon (a coming scene's) for up to `budget` when there is no
+    /// worker thread to do it in the background; how many were done.
+    int ahead(std::chrono::microseconds budget) { return pool_->runAhead(budget); }
     /// Rasterising started and not yet turned into a texture.
     size_t pendingCount() const { return pending_.size(); }
     /// Drops sizes not used for a while (an animation that ended, a sprite gone).
