@@ -185,6 +185,10 @@ public:
     bool available() const { return ttf_; }
     /// The label rendered for a line height of `px` screen pixels; null when it cannot be.
     const TextRaster* get(const Text& t, float px, uint64_t frame);
+    /// The size, in world units before the object's scale, of `t` drawn at a line height of `px`
+    /// pixels: the label's texture (or its outline's, when larger) as `get` makes it. False, with
+    /// 0 x 0, when it would not be drawn.
+    bool measure(const Text& t, float px, float& w, float& h);
     void sweep(uint64_t frame);
     uint64_t renderCount() const { return renders_; }
 
@@ -196,6 +200,12 @@ private:
     };
     Face* face(const std::string& name, bool bold);
     TTF_Font* sized(Face& f, int pt, int outline);
+    struct Pick {
+        Face* face = nullptr;
+        int pt = 0, outlinePx = 0, align = 0;
+    };
+    /// The face, point size, outline and alignment a label is rendered with at `px`.
+    bool pick(const Text& t, float px, Pick& out);
 
     Engine& engine_;
     SDL_Renderer* r_;
