@@ -4,8 +4,8 @@
 # dpkg-dev and file let CPack work out the .deb's library dependencies; desktop-file-utils, appstream
 # and lintian check the package in its test.
 PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-            libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libfontconfig-dev \
-            fonts-dejavu-core libxxhash-dev liblz4-dev clang-14 libclang-rt-14-dev libx11-dev \
+            libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev libx11-dev \
             dpkg-dev file desktop-file-utils appstream lintian
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
@@ -22,9 +22,16 @@ CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 ARM64_BUILD ?= build-arm64
 ARM64_PACKAGES := g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-ttf-dev:arm64 \
                   libsdl2-mixer-dev:arm64 libbox2d-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
-                  libfontconfig-dev:arm64 libxxhash-dev:arm64 liblz4-dev:arm64 libjack0:arm64 libjack-dev:arm64
+                  libxxhash-dev:arm64 liblz4-dev:arm64 libvorbis-dev:arm64 libjack0:arm64 libjack-dev:arm64
 
-.PHONY: test-arm64 deps-arm64 package test-package play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
+# The browser build (make web, web-serve, test-web): Debian's emscripten, its source packages for the
+# libraries, and Debian's chromium for the browser test.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8017
+WEB_PACKAGES := emscripten dpkg-dev nodejs
+TEST_WEB_PACKAGES := chromium
+
+.PHONY: web web-deps web-serve test-web test-arm64 deps-arm64 package test-package play test deps build build-asan build-fuzz fuzz soak test-fast test-asan bench bench-swarm check-data format clean
 
 play: build
 	./$(BUILD)/gatewarden
@@ -122,3 +129,33 @@ test-arm64: deps deps-arm64 build
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
 	cd $(ARM64_BUILD) && ctest $(CTEST_FLAGS) --timeout 600
 	tests/scripts/cross_dumps.sh $(BUILD)/gatewarden $(ARM64_BUILD)/gatewarden-run
+
+# The browser build into $(WEB_BUILD)/site: the libraries from Debian's source packages (built once
+# into $(WEB_BUILD)/libs and reused while their versions stay), then the game, the page and the data.
+web-deps:
+	@missing=$$(for p in $(WEB_PACKAGES) $(WEB_EXTRA); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+	@# apt-get source needs deb-src lines for the archive the binaries come from.
+	@apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:' || { \
+	  echo "adding deb-src lines for Debian's archive"; \
+	  sed 's/^Types: deb$$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | \
+	    $(SUDO) tee /etc/apt/sources.list.d/gatewarden-deb-src.sources >/dev/null && $(SUDO) apt-get update -qq; }
+
+web: deps web-deps
+	tools/web_libs.sh $(WEB_BUILD)/libs $(JOBS)
+	tools/web_build.sh $(WEB_BUILD) $(JOBS)
+
+# Serves the built site on this machine only; open http://127.0.0.1:$(WEB_PORT)/ (a phone on the
+# same network needs a server of its own choosing).
+web-serve: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# Not part of `make test`: the node build plays every scripted level run with the same dumps as
+# the x86-64 build, then headless chromium plays the page by touch (web/test_web.js).
+test-web: build
+	$(MAKE) web WEB_EXTRA="$(TEST_WEB_PACKAGES)"
+	tests/scripts/cross_dumps.sh $(BUILD)/gatewarden $(WEB_BUILD)/game/gatewarden-run
+	node web/test_web.js $(WEB_BUILD)/site tests/scripts $(WEB_BUILD)/screenshots

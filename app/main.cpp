@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -14,9 +13,7 @@
 #include "level/difficulty.h"
 #include "platform/app.h"
 #include "platform/audio.h"
-#include "platform/dump.h"
 #include "platform/engine.h"
-#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/json.h"
 #include "platform/data_check.h"
@@ -24,13 +21,14 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/run.h"
 #include "scenes/Saved_Games.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitBadData = 2;
-constexpr int kExitNoDisplay = 1;
+using gw::app::kExitBadData;
+using gw::app::kExitUsage;
+constexpr int kExitNoDisplay = gw::app::kExitFailure;
 
 const char* kUsage =
     "usage: gatewarden [options]\n"
@@ -198,20 +196,6 @@ gw::Platform buildPlatform() {
 #endif
 }
 
-// Output files go through the game's durable writer; a device or pipe (/dev/stdout) is written
-// into directly.
-bool writeFile(const std::string& path, const std::string& text) {
-    if (std::error_code ec; std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        return bool(out);
-    }
-    std::string err;
-    if (gw::writeFileAtomic(path, text, &err)) return true;
-    std::fprintf(stderr, "gatewarden: %s\n", err.c_str());
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,82 +307,18 @@ int main(int argc, char** argv) {
     }
 
     // Without --dt a window runs on real time; headless runs use a steady 60 frames a second.
-    const bool realTime = !o.dt && !o.headless && !o.offscreen;
-    const float fixedDt = o.dt.value_or(1.0f / 60.0f);
-    double last = gw::app::steadySeconds();
-    uint64_t frames = 0;
-    // Dumps at several frames are streamed, one line each, so a long run never holds them all.
-    std::ofstream dumpLines;
-    if (!o.dumpLines.empty()) {
-        dumpLines.open(o.dumpLines, std::ios::binary | std::ios::trunc);
-        if (!dumpLines) {
-            std::fprintf(stderr, "gatewarden: cannot write dump lines '%s'\n", o.dumpLines.c_str());
-            return kExitNoDisplay;
-        }
-    }
-    size_t nextDumpAt = 0;
-    // --stay-in-scene: frames played in the first scene, and how often the run was brought back into it.
-    uint64_t framesInScene = 0, reentries = 0;
-    const uint64_t* counted = o.stayInScene ? &framesInScene : &frames;
-    while (!engine->quitRequested() && (!o.frames || *counted < *o.frames)) {
-        float dt = fixedDt;
-        if (realTime) {
-            const double now = gw::app::steadySeconds();
-            dt = float(now - last);
-            last = now;
-            if (frames == 0) dt = 1.0f / 60.0f;
-        }
-        engine->step(dt);
-        ++frames;
-        if (o.stayInScene) {
-            if (engine->sceneName() == scene && !engine->quitRequested()) {
-                ++framesInScene;
-            } else {
-                engine->cancelQuit();
-                if (std::string err = engine->loadSceneNow(scene); !err.empty()) {
-                    std::fprintf(stderr, "gatewarden: scene '%s' cannot be loaded again:\n%s\n", scene.c_str(),
-                                 err.c_str());
-                    return kExitBadData;
-                }
-                ++reentries;
-            }
-        }
-        if (dumpLines.is_open()) {
-            bool due = o.dumpEvery && frames % o.dumpEvery == 0;
-            if (nextDumpAt < o.dumpAt.size() && o.dumpAt[nextDumpAt] == frames) {
-                due = true;
-                ++nextDumpAt;
-            }
-            if (due) dumpLines << gw::dumpJson(gw::dumpScene(*engine)) << '\n' << std::flush;
-        }
-        if (!realTime && !o.frames && !renderer && frames >= 10'000'000) break;  // a headless run must end
-    }
-
-    if (o.stayInScene)
-        std::fprintf(stderr, "gatewarden: %llu of %llu frames in scene '%s', %llu re-entries\n",
-                     static_cast<unsigned long long>(framesInScene), static_cast<unsigned long long>(frames),
-                     scene.c_str(), static_cast<unsigned long long>(reentries));
-    int status = 0;
-    if (renderer && !o.screenshot.empty() && o.screenshotFrame == 0) {
-        std::string err;
-        if (!renderer->saveScreenshot(o.screenshot, err)) {
-            std::fprintf(stderr, "gatewarden: screenshot failed: %s\n", err.c_str());
-            status = 1;
-        }
-    }
-    if (dumpLines.is_open()) {
-        dumpLines.close();
-        if (!dumpLines) {
-            std::fprintf(stderr, "gatewarden: cannot write dump lines '%s'\n", o.dumpLines.c_str());
-            status = 1;
-        }
-    }
-    if (!o.dump.empty()) {
-        if (!writeFile(o.dump, gw::dumpJson(gw::dumpScene(*engine), 1) + "\n")) {
-            std::fprintf(stderr, "gatewarden: cannot write dump '%s'\n", o.dump.c_str());
-            status = 1;
-        }
-    }
-    engine.reset();
-    return status;
+    gw::app::RunOptions run;
+    run.scene = scene;
+    run.frames = o.frames;
+    run.dt = o.dt;
+    run.realTime = !o.dt && !o.headless && !o.offscreen;
+    run.stayInScene = o.stayInScene;
+    run.dumpLines = o.dumpLines;
+    run.dumpEvery = o.dumpEvery;
+    run.dumpAt = o.dumpAt;
+    run.dump = o.dump;
+    run.screenshot = o.screenshot;
+    run.screenshotFrame = o.screenshotFrame;
+    auto r = std::make_unique<gw::app::Run>(*engine, renderer, std::move(run));
+    return gw::app::play(std::move(engine), std::move(r));
 }

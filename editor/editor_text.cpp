@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/log.h"
+#include "platform/numbers.h"
 
 namespace Quorlin::editor_text {
 
@@ -16,11 +17,7 @@ std::optional<int> parseInt(std::string_view text) {
     return value;
 }
 
-std::string formatFloat(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string formatFloat(float v) { return gw::formatFloat(v); }
 
 gw::InputField* field(const gw::Component& from, std::string_view name) {
     gw::ObjectRef obj = from.find(name);

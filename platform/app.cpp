@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace gw::app {
 
 namespace {
@@ -98,5 +102,11 @@ std::optional<std::string> environment(const char* name) {
 }
 
 double steadySeconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+void afterDurableWrite() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (typeof Module.gwPersist === 'function') Module.gwPersist(); });
+#endif
+}
 
 }  // namespace gw::app

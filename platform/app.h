@@ -39,6 +39,9 @@ std::string findDataDir(const std::string& option, const std::string& sourceData
 bool looksLikeDataDir(const std::string& dir);
 /// A variable of the process environment, if set.
 std::optional<std::string> environment(const char* name);
+/// Called after every finished durable write (writeFileAtomic): in the browser build it asks the
+/// page to save the per-user folder into the browser's storage; elsewhere it does nothing.
+void afterDurableWrite();
 /// Seconds on a steady clock with the system's finest resolution (frame lengths of a window run).
 double steadySeconds();
 

@@ -141,7 +141,7 @@ struct Audio::Impl {
             const Json& e = it.value();
             const std::string where = std::string(kTable) + ": " + section + "/" + it.key();
             if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) {
-                Log::error(where + ": needs {\"file\": \"audio/....wav\", \"volume\": 0..1}");
+                Log::error(where + ": needs {\"file\": \"audio/....ogg\", \"volume\": 0..1}");
                 continue;
             }
             Entry entry;

@@ -4,8 +4,8 @@
 // Contract:
 // - What plays is data: data/audio/sounds.json maps each effect name and each music name to a
 //   file and a volume (0 to 1):
-//     {"effects": {"hit": {"file": "audio/hit.wav", "volume": 0.8}, ...},
-//      "music":   {"level": {"file": "audio/music_level.wav", "volume": 0.5}, ...}}
+//     {"effects": {"hit": {"file": "audio/hit.ogg", "volume": 0.8}, ...},
+//      "music":   {"level": {"file": "audio/music_level.ogg", "volume": 0.5}, ...}}
 // - Every play() of a known effect is counted, whether a device is open, the sound is muted or
 //   not; the dump writes the counts as its "sounds" object. An unknown name is logged once.
 // - A device is opened only when asked (a window run). Headless and off-screen runs never touch

@@ -1,11 +1,11 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called by the engine.
-#include <coroutine>
 #include <typeinfo>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/coroutine.h"
 #include "platform/object.h"
 
 namespace gw {

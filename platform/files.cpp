@@ -17,6 +17,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/app.h"
+
 namespace gw {
 
 namespace {
@@ -69,11 +71,12 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// 64 bits from the kernel's generator; the clock and a counter should it be unavailable (the
-// name need not be secret: O_EXCL refuses anything already there, a planted link included).
+// 64 bits from the system's generator (getentropy: the kernel's, or the browser's in the web
+// build); the clock and a counter should it be unavailable (the name need not be secret: O_EXCL
+// refuses anything already there, a planted link included).
 uint64_t randomBits() {
     uint64_t v = 0;
-    if (::getrandom(&v, sizeof v, GRND_NONBLOCK) == ssize_t(sizeof v)) return v;
+    if (::getentropy(&v, sizeof v) == 0) return v;
     static std::atomic<uint64_t> counter{0};
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -210,6 +213,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
     if (const int e = syncFolder(dir); e != 0)
         setError(error, reason("wrote '" + path + "' but cannot sync its folder (a power cut may bring back the old file)",
                                dir, e));
+    app::afterDurableWrite();
     return true;
 }
 

@@ -36,11 +36,16 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
 };
-// Constant-initialised, so they outlive every static that holds a handle slot.
-constinit inline SlotTable objectSlotTable;
-constinit inline SlotTable componentSlotTable;
-inline SlotTable& objectSlots() { return objectSlotTable; }
-inline SlotTable& componentSlots() { return componentSlotTable; }
+// Made on first use and never destroyed, so they outlive every static that holds a handle slot
+// (whatever the order in which statics are torn down).
+inline SlotTable& objectSlots() {
+    static SlotTable& table = *new SlotTable;
+    return table;
+}
+inline SlotTable& componentSlots() {
+    static SlotTable& table = *new SlotTable;
+    return table;
+}
 
 /// What a call through a stale handle (one whose object was removed) does. Abort (the default
 /// of debug builds): stop at the call with the handle's type and the call, so the fault shows

@@ -6,8 +6,9 @@
 //       ...
 //   }
 //   startRoutine(Fade(target));
-#include <coroutine>
 #include <exception>
+
+#include "platform/coroutine.h"
 
 namespace gw {
 

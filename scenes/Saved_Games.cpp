@@ -357,7 +357,11 @@ void Saved_Games::restore(const Json& save) {
                     for (auto f = c.value().begin(); f != c.value().end(); ++f)
                         if (f.value().is_number() || f.value().is_boolean()) gw::setField(*comp, f.key(), f.value());
         if (t.contains("flag"))
-            if (gw::ObjectRef flag = master::getChildFrom(names::kFlag, tower)) flag->transform.setPosition(vecOf(t["flag"]));
+            if (gw::ObjectRef flag = master::getChildFrom(names::kFlag, tower)) {
+                flag->transform.setPosition(vecOf(t["flag"]));
+                // Where the player left it, on the road or not.
+                if (auto* knights = tower->getComponent<KT_Controller>()) knights->flagPlaced = true;
+            }
     }
 
     for (const Json& t : list(save, "traps")) {

@@ -1,4 +1,4 @@
-// soundgen: writes the game's sound effects and music loops as WAV files, synthesised here
+// soundgen: writes the game's sound effects and music loops as Ogg Vorbis files, synthesised here
 // from oscillators, noise, filters and envelopes (no recorded samples).
 //
 //   soundgen OUT_DIR            writes every sound into OUT_DIR (data/audio)
@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <vorbis/vorbisenc.h>
+
 namespace {
 
-constexpr int kRate = 22050;  // mono, 16 bit: small files that still carry a click's top end
+constexpr int kRate = 22050;  // mono: small files that still carry a click's top end
+constexpr float kQuality = 0.3f;  // Vorbis VBR quality (-0.1..1): about 45 kbit/s for these sounds
 constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<double>;
@@ -153,35 +156,65 @@ void fadeEdges(Buffer& b, double seconds = 0.004) {
     }
 }
 
-bool writeWav(const std::string& path, const Buffer& b) {
+// Ogg Vorbis, so that a download carries the sounds at a tenth of their PCM size. The stream's
+// serial number comes from the name and libvorbis encodes deterministically, so the same
+// program (and library) writes the same bytes every time.
+bool writeOgg(const std::string& path, const std::string& name, const Buffer& b) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    auto u32 = [&](uint32_t v) {
-        const uint8_t x[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(x, 1, 4, f);
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    bool ok = vorbis_encode_init_vbr(&vi, 1, kRate, kQuality) == 0;
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    ogg_stream_state os;
+    ogg_page og;
+    ogg_packet op;
+    auto writePage = [&] {
+        ok = ok && std::fwrite(og.header, 1, size_t(og.header_len), f) == size_t(og.header_len) &&
+             std::fwrite(og.body, 1, size_t(og.body_len), f) == size_t(og.body_len);
     };
-    auto u16 = [&](uint16_t v) {
-        const uint8_t x[2] = {uint8_t(v), uint8_t(v >> 8)};
-        std::fwrite(x, 1, 2, f);
-    };
-    const uint32_t bytes = uint32_t(b.size() * 2);
-    std::fwrite("RIFF", 1, 4, f);
-    u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    std::fwrite("data", 1, 4, f);
-    u32(bytes);
-    for (double x : b) {
-        const double c = std::clamp(x, -1.0, 1.0);
-        u16(uint16_t(int16_t(std::lround(c * 32767.0))));
+    if (ok) {
+        vorbis_analysis_init(&vd, &vi);
+        vorbis_block_init(&vd, &vb);
+        uint32_t serial = 2166136261u;  // FNV-1a of the name
+        for (char c : name) serial = (serial ^ uint8_t(c)) * 16777619u;
+        ogg_stream_init(&os, int(serial & 0x7fffffff));
+        ogg_packet header, comments, codebooks;
+        vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+        ogg_stream_packetin(&os, &header);
+        ogg_stream_packetin(&os, &comments);
+        ogg_stream_packetin(&os, &codebooks);
+        while (ogg_stream_flush(&os, &og) != 0) writePage();  // audio starts on a page of its own
+
+        constexpr size_t kChunk = 1024;
+        for (size_t at = 0;; at += kChunk) {
+            const size_t n = at < b.size() ? std::min(kChunk, b.size() - at) : 0;  // 0 marks the end
+            if (n > 0) {
+                float** in = vorbis_analysis_buffer(&vd, int(n));
+                for (size_t i = 0; i < n; ++i) in[0][i] = float(std::clamp(b[at + i], -1.0, 1.0));
+            }
+            vorbis_analysis_wrote(&vd, int(n));
+            while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+                vorbis_analysis(&vb, nullptr);
+                vorbis_bitrate_addblock(&vb);
+                while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
+                    ogg_stream_packetin(&os, &op);
+                    while (ogg_stream_pageout(&os, &og) != 0) writePage();
+                }
+            }
+            if (n == 0) break;
+        }
+        while (ogg_stream_flush(&os, &og) != 0) writePage();
+        ogg_stream_clear(&os);
+        vorbis_block_clear(&vb);
+        vorbis_dsp_clear(&vd);
     }
-    const bool ok = std::ferror(f) == 0;
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    ok = ok && std::ferror(f) == 0;
     return std::fclose(f) == 0 && ok;
 }
 
@@ -531,7 +564,7 @@ const std::vector<Sound>& sounds() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-        for (const Sound& s : sounds()) std::printf("%s.wav\n", s.name);
+        for (const Sound& s : sounds()) std::printf("%s.ogg\n", s.name);
         return 0;
     }
     if (argc != 2) {
@@ -542,8 +575,8 @@ int main(int argc, char** argv) {
     for (const Sound& s : sounds()) {
         Buffer b = s.make();
         if (!s.loop) fadeEdges(b);
-        const std::string path = dir + "/" + s.name + ".wav";
-        if (!writeWav(path, b)) {
+        const std::string path = dir + "/" + s.name + ".ogg";
+        if (!writeOgg(path, s.name, b)) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
             return 1;
         }

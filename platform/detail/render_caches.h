@@ -145,7 +145,7 @@ struct TextRaster {
     uint64_t lastUsed = 0;
 };
 
-/// Fonts (fontconfig, else data/fonts/*.ttf) and rendered labels, keyed by font, size,
+/// Fonts (data/fonts/*.ttf) and rendered labels, keyed by font, size,
 /// outline, alignment and text; colour is a tint, so fades cost nothing.
 class TextCache {
 public:
@@ -163,7 +163,6 @@ public:
 
 private:
     struct Face {
-        std::string file;                                   // system font file, or empty when `bytes` holds the font
         std::vector<uint8_t> bytes;                         // a font from data/fonts/
         float heightPerPoint = 1.2f;                        // TTF_FontHeight at size p is about p * heightPerPoint
         std::vector<std::pair<uint32_t, TTF_Font*>> sized;  // key: point size << 8 | outline

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 #include "platform/detail/render_caches.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/numbers.h"
 #include "platform/sprite.h"
 
 namespace gw::detail {
@@ -52,8 +52,10 @@ bool fullyOpaque(SDL_Surface* s, Uint32 format) {
 bool plainPixels(std::string_view v, float& out) {
     if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.remove_suffix(2);
     if (v.empty()) return false;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return ec == std::errc() && end == v.data() + v.size() && out > 0.0f && std::isfinite(out);
+    const std::optional<float> parsed = parseFloat(v);
+    if (!parsed) return false;
+    out = *parsed;
+    return out > 0.0f && std::isfinite(out);
 }
 
 }  // namespace

@@ -1,13 +1,7 @@
-// Text labels rendered with SDL_ttf; fonts found through fontconfig or shipped in data/fonts/.
+// Text labels rendered with SDL_ttf, in the fonts shipped in data/fonts/ (the same on every machine).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
-
-#if __has_include(<fontconfig/fontconfig.h>)
-#include <fontconfig/fontconfig.h>
-#define GW_HAVE_FONTCONFIG 1
-#endif
 
 #include "platform/assets.h"
 #include "platform/detail/render_caches.h"
@@ -34,37 +28,6 @@ bool isFontFile(std::string_view name) {
     };
     return ends(".ttf") || ends(".otf");
 }
-
-#ifdef GW_HAVE_FONTCONFIG
-/// The font file fontconfig picks for a family. Each lookup uses a configuration of its own
-/// that it frees again (the library's shared default one is never released), and the
-/// answers are kept for the process: installed fonts do not move while the game runs.
-std::string fontconfigFile(const std::string& family, bool bold) {
-    static std::map<std::string, std::string, std::less<>> known;
-    const std::string key = family + (bold ? "|b" : "|r");
-    if (auto it = known.find(key); it != known.end()) return it->second;
-    std::string file;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    FcPattern* pat = config ? FcPatternCreate() : nullptr;
-    if (pat) {
-        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(config, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-            FcChar8* f = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<char*>(f);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pat);
-    }
-    if (config) FcConfigDestroy(config);
-    known.emplace(key, file);
-    return file;
-}
-#endif
 
 }  // namespace
 
@@ -111,14 +74,9 @@ TextCache::Face* TextCache::face(const std::string& requested, bool bold) {
             ok = opens(*f);
         }
     }
-#ifdef GW_HAVE_FONTCONFIG
-    if (!ok && !isFontFile(name)) {
-        f->file = fontconfigFile(name, bold);
-        ok = !f->file.empty() && opens(*f);
-    }
-#endif
     if (!ok) {
-        // Phones have no fontconfig: fall back to the fonts in data/fonts/, bold ones for bold.
+        // A family name (the default "DejaVu Sans") or a missing file: the shipped fonts,
+        // bold ones for bold.
         std::vector<std::string> files = engine_.assets().list("fonts", ".ttf");
         std::stable_partition(files.begin(), files.end(), [bold](const std::string& file) {
             return (file.find("Bold") != std::string::npos || file.find("bold") != std::string::npos) == bold;
@@ -126,7 +84,6 @@ TextCache::Face* TextCache::face(const std::string& requested, bool bold) {
         for (const std::string& file : files) {
             for (auto& [size, font] : f->sized) TTF_CloseFont(font);
             f->sized.clear();
-            f->file.clear();
             if (auto bytes = engine_.assets().readBytes(file.rfind("fonts/", 0) == 0 ? file : "fonts/" + file)) {
                 f->bytes = std::move(*bytes);
                 if ((ok = opens(*f))) break;
@@ -136,7 +93,7 @@ TextCache::Face* TextCache::face(const std::string& requested, bool bold) {
     if (!ok) {
         for (auto& [size, font] : f->sized) TTF_CloseFont(font);
         Log::error("No font found for '" + name + (bold ? "' (bold)" : "'") +
-                   "; install fonts-dejavu-core or put a .ttf file in data/fonts/. Its texts are not drawn");
+                   "; put a .ttf file in data/fonts/. Its texts are not drawn");
         f.reset();
     }
     return faces_.emplace(key, std::move(f)).first->second.get();
@@ -149,8 +106,6 @@ TTF_Font* TextCache::sized(Face& f, int pt, int outline) {
     TTF_Font* font = nullptr;
     if (!f.bytes.empty()) {
         font = TTF_OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, pt);
-    } else if (!f.file.empty()) {
-        font = TTF_OpenFont(f.file.c_str(), pt);
     }
     if (!font) return nullptr;
     if (outline > 0) TTF_SetFontOutline(font, outline);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <system_error>
 
 namespace gw::detail {
 
@@ -32,7 +33,21 @@ WorkerPool::WorkerPool(int threads) {
     threads_ = threads;
     if (threads_ == 1) return;
     workers_.reserve(size_t(threads_));
-    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { workerLoop(); });
+    try {
+        for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { workerLoop(); });
+    } catch (const std::system_error&) {
+        // This build or machine starts no threads (a browser without shared memory): the
+        // caller does the work, as with threads 1.
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& w : workers_) w.join();
+        workers_.clear();
+        stopping_ = false;
+        threads_ = 1;
+    }
 }
 
 WorkerPool::~WorkerPool() {

@@ -9,7 +9,7 @@
 //   task; within a lane in order of submission.
 // - Soon and Later tasks (work ahead of need) keep one thread free for Now tasks: on a phone's
 //   few cores the frame being drawn meanwhile still gets a core, and urgent work starts at once.
-// - Without worker threads (threads 1) nothing runs in the background: Now tasks run inside
+// - Without worker threads (threads 1, or where no thread can start) nothing runs in the background: Now tasks run inside
 //   waitFor, Later tasks at once inside submit, Soon tasks only once promoted to Now.
 // - A promoted task starts as soon as a worker is free: an idle worker is woken for it.
 // - What a task throws is caught on the thread that ran it and becomes the task's error text.

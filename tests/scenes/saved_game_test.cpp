@@ -220,6 +220,57 @@ TEST_F(SavedGame, ContinueRebuildsTheLevelOfTheLastLaunch) {
     EXPECT_EQ(support::readText(dir.path() / "end1.json"), support::readText(dir.path() / "end2.json"));
 }
 
+// A rally flag the player put on the grass comes back there on Continue, with the knights' zone on
+// it: a resumed tower does not choose a road for its flag as a newly built one does.
+TEST_F(SavedGame, ContinueKeepsARallyFlagWhereThePlayerPutIt) {
+    // A knight tower by the bridge, its flag moved onto the grass below it, then the waves started.
+    const std::string play = tmpScript(dir, "flag.jsonl",
+                                       "{\"frame\": 10, \"pointer\": \"move\", \"world\": [4.9, -1.4]}\n"
+                                       "{\"frame\": 12, \"pointer\": \"down\"}\n"
+                                       "{\"frame\": 15, \"pointer\": \"up\"}\n"
+                                       "{\"frame\": 20, \"pointer\": \"move\", \"world\": [4.9, -0.3]}\n"
+                                       "{\"frame\": 22, \"pointer\": \"down\"}\n"
+                                       "{\"frame\": 25, \"pointer\": \"up\"}\n"
+                                       "{\"frame\": 260, \"pointer\": \"move\", \"world\": [4.9, -0.65]}\n"
+                                       "{\"frame\": 262, \"pointer\": \"down\"}\n"
+                                       "{\"frame\": 265, \"pointer\": \"up\"}\n"
+                                       "{\"frame\": 270, \"pointer\": \"move\", \"world\": [4.9, 0.7]}\n"
+                                       "{\"frame\": 272, \"pointer\": \"down\"}\n"
+                                       "{\"frame\": 275, \"pointer\": \"up\"}\n"
+                                       "{\"frame\": 280, \"pointer\": \"move\", \"world\": [5.4, -2.9]}\n"
+                                       "{\"frame\": 282, \"pointer\": \"down\"}\n"
+                                       "{\"frame\": 285, \"pointer\": \"up\"}\n"
+                                       "{\"frame\": 300, \"pointer\": \"move\", \"world\": [0, -4.45]}\n"
+                                       "{\"frame\": 302, \"pointer\": \"down\"}\n"
+                                       "{\"frame\": 305, \"pointer\": \"up\"}\n"
+                                       "{\"frame\": 310, \"pointer\": \"move\", \"world\": [0, 4.9]}\n");
+    ASSERT_EQ(runGame(pref, "--scene Example_Scene --frames 900 --input \"" + play + "\""), 0);
+    ASSERT_TRUE(fs::exists(saveOf(pref)));
+    const int launchFrame = readSave(pref)["frame"].get<int>();
+    const fs::path atLaunch = dir.path() / "launch.jsonl";
+    ASSERT_EQ(runGame(dir.path() / "pref2", "--scene Example_Scene --frames " + std::to_string(launchFrame) + " --input \"" +
+                                                play + "\" --dump-at " + std::to_string(launchFrame) + " \"" +
+                                                atLaunch.string() + "\""),
+              0);
+    const json launch = dumpLines(atLaunch).at(0);
+    const json* flag = support::objectAt(launch, "KT0/flag");
+    ASSERT_TRUE(flag);
+    EXPECT_LT(distance((*flag)["position"], json::array({5.4, -2.9})), 0.05f) << "the flag was not moved by the script";
+
+    const fs::path resumed = dir.path() / "resumed.jsonl";
+    ASSERT_EQ(runGame(pref, "--scene MainMenu --frames 200 --input \"" + tmpScript(dir, "continue.jsonl", kPressContinue) +
+                                "\" --dump-at " + frameList(120, 160) + " \"" + resumed.string() + "\""),
+              0);
+    const std::vector<json> lines = dumpLines(resumed);
+    const json* level = firstIn(lines, "Example_Scene");
+    ASSERT_NE(level, nullptr);
+    for (const char* child : {"KT0/flag", "KT0/TargetedZone"}) {
+        const json* o = support::objectAt(*level, child);
+        ASSERT_TRUE(o) << child;
+        EXPECT_LT(distance((*o)["position"], (*flag)["position"]), 1e-4f) << child;
+    }
+}
+
 // Losing the screen pauses the level as P does: nothing moves while away, and the pause menu is
 // there on return until the player resumes.
 TEST_F(SavedGame, LosingTheScreenPausesUntilResumed) {

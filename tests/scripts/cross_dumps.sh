@@ -35,4 +35,17 @@ run lost3 --scene Example_Scene3 --frames 7200 --input "$here/example_scene3_los
 run towers --scene Example_Scene --frames 5500 --input "$here/example_scene_towers.jsonl"
 run phone --platform android --frames 5600 --input "$here/phone_from_start.jsonl"
 run desktop --frames 5600 --input "$here/desktop_from_start.jsonl"
+run won4 --scene Example_Scene4 --frames 7750 --input "$here/example_scene4_won.jsonl"
+run lost4 --scene Example_Scene4 --frames 5200 --input "$here/example_scene4_lost.jsonl"
+run won5 --scene Example_Scene5 --frames 7450 --input "$here/example_scene5_won.jsonl"
+run lost5 --scene Example_Scene5 --frames 5300 --input "$here/example_scene5_lost.jsonl"
+run won6 --scene Example_Scene6 --frames 9050 --input "$here/example_scene6_won.jsonl"
+run lost6 --scene Example_Scene6 --frames 3450 --input "$here/example_scene6_lost.jsonl"
+# Each level's own build at Veteran (enemies with more life, fewer lives to lose).
+run veteran1 --scene Example_Scene --difficulty veteran --frames 5000 --input "$here/example_scene_veteran_won.jsonl"
+run veteran2 --scene Example_Scene2 --difficulty veteran --frames 6450 --input "$here/example_scene2_veteran_won.jsonl"
+run veteran3 --scene Example_Scene3 --difficulty veteran --frames 9000 --input "$here/example_scene3_veteran_won.jsonl"
+run veteran4 --scene Example_Scene4 --difficulty veteran --frames 7400 --input "$here/example_scene4_veteran_won.jsonl"
+run veteran5 --scene Example_Scene5 --difficulty veteran --frames 7350 --input "$here/example_scene5_veteran_won.jsonl"
+run veteran6 --scene Example_Scene6 --difficulty veteran --frames 9000 --input "$here/example_scene6_veteran_won.jsonl"
 exit $status

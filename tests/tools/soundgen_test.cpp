@@ -1,6 +1,8 @@
-// The sound generator writes exactly the committed sounds, each a short, clean, audible effect.
+// The sound generator writes exactly the committed sounds, each a short, clean, audible effect
+// once decoded.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstdint>
@@ -22,26 +24,29 @@ std::string bytes(const fs::path& p) {
     return s.str();
 }
 
-struct Wav {
-    uint32_t rate = 0;
-    uint16_t channels = 0, bits = 0;
-    std::vector<int16_t> samples;
+struct Sound {
+    long rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
 };
 
-Wav parse(const std::string& b) {
-    Wav w;
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-               uint32_t(uint8_t(b[at + 3])) << 24;
-    };
-    auto u16 = [&](size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
-    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0) return w;
-    w.channels = u16(22);
-    w.rate = u32(24);
-    w.bits = u16(34);
-    const uint32_t n = u32(40) / 2;
-    for (uint32_t i = 0; i < n && 44 + 2 * i + 1 < b.size(); ++i) w.samples.push_back(int16_t(u16(44 + 2 * i)));
-    return w;
+// Decodes a whole Ogg Vorbis file; empty when it is none.
+Sound decode(const fs::path& p) {
+    Sound s;
+    OggVorbis_File vf;
+    if (ov_fopen(p.c_str(), &vf) != 0) return s;
+    const vorbis_info* vi = ov_info(&vf, -1);
+    s.rate = vi->rate;
+    s.channels = vi->channels;
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n <= 0) break;
+        s.samples.insert(s.samples.end(), pcm[0], pcm[0] + n);
+    }
+    ov_clear(&vf);
+    return s;
 }
 
 TEST(Soundgen, WritesTheCommittedSoundsByteForByte) {
@@ -56,15 +61,15 @@ TEST(Soundgen, WritesTheCommittedSoundsByteForByte) {
         ASSERT_TRUE(fs::exists(committed)) << "run soundgen data/audio and commit the result";
         EXPECT_TRUE(bytes(committed) == bytes(f.path())) << "data/audio is stale: run soundgen data/audio";
 
-        const Wav w = parse(bytes(f.path()));
-        ASSERT_EQ(w.rate, 22050u);
+        const Sound w = decode(f.path());
+        ASSERT_EQ(w.rate, 22050);
         ASSERT_EQ(w.channels, 1);
-        ASSERT_EQ(w.bits, 16);
-        const double seconds = double(w.samples.size()) / w.rate;
+        ASSERT_FALSE(w.samples.empty());
+        const double seconds = double(w.samples.size()) / double(w.rate);
         double peak = 0, sum = 0;
-        for (int16_t s : w.samples) {
-            peak = std::max(peak, std::fabs(s / 32767.0));
-            sum += (s / 32767.0) * (s / 32767.0);
+        for (float s : w.samples) {
+            peak = std::max(peak, std::fabs(double(s)));
+            sum += double(s) * double(s);
         }
         const double rms = std::sqrt(sum / double(w.samples.size()));
         const bool music = f.path().filename().string().rfind("music_", 0) == 0;
@@ -76,16 +81,16 @@ TEST(Soundgen, WritesTheCommittedSoundsByteForByte) {
         EXPECT_GT(peak, 0.3);
         EXPECT_LT(peak, 0.99);
         EXPECT_GT(rms, 0.03);
-        // Effects start and end at rest, so none clicks.
+        // Effects start and end at rest (within the coding noise), so none clicks.
         if (!music) {
-            EXPECT_LT(std::abs(w.samples.front()), 300);
-            EXPECT_LT(std::abs(w.samples.back()), 300);
+            EXPECT_LT(std::fabs(w.samples.front()), 0.03f);
+            EXPECT_LT(std::fabs(w.samples.back()), 0.03f);
         }
     }
     // Every sound committed is one the generator writes: none is left over from an older recipe.
     int committed = 0;
     for (const auto& f : fs::directory_iterator(fs::path(GW_TEST_DATA_DIR) / "audio"))
-        if (f.path().extension() == ".wav") ++committed;
+        if (f.path().extension() == ".ogg") ++committed;
     EXPECT_EQ(files, committed);
     fs::remove_all(dir);
 }

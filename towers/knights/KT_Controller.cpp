@@ -1,10 +1,12 @@
 #include "towers/knights/KT_Controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/master.h"
 #include "core/names.h"
 #include "enemies/PathFollower.h"
+#include "level/roads.h"
 #include "level/upgrades.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -21,6 +23,11 @@ namespace Quorlin {
 namespace {
 constexpr const char* kKnights[] = {names::kKnight1, names::kKnight2, names::kKnight3};
 constexpr float kDoorSpeed = 0.25f;  // units per second
+constexpr float kFlagMargin = 0.1f;  // the flag stands this far inside the tower's area
+// The knights stand up to this far round their flag (their flag points and half a knight).
+constexpr float kKnightsAround = 0.75f;
+
+float maxScale(gw::Vec3 s) { return std::max(std::abs(s.x), std::abs(s.y)); }
 
 Knights_Controller* knightOf(gw::ObjectRef k) { return k ? k->getComponent<Knights_Controller>() : nullptr; }
 }  // namespace
@@ -29,8 +36,48 @@ void KT_Controller::Start() {
     transform().setPosition(master::setThisZ(transform().position(), 0.02f));
     master::setLayer("tower", object());
     lifeBonus = int(std::lround(upgrades::bonus(engine(), "KT", "life")));
+    if (flagPlaced)
+        guardFlag();
+    else
+        flagToRoad();
     setFlagZ();
     Init_();
+}
+
+// A new tower's flag stands on a road, so that its knights meet the first enemies instead of
+// watching them pass: a flag whose place is off the road moves to the road point nearest the
+// tower within its area, clear of the tower's own picture so that no knight stands hidden
+// behind it; with no such point it stays put.
+void KT_Controller::flagToRoad() {
+    gw::GameObject* f = master::getChildFrom(names::kFlag, object()).get();
+    gw::GameObject* area = master::getChildFrom(names::kZone, object()).get();
+    const auto* circle = area ? area->getComponent<gw::CircleCollider2D>() : nullptr;
+    if (!f || !circle) return;
+    const auto lines = roads::all(engine());
+    if (roads::onRoad(lines, f->transform.position().xy())) return;
+    const float reach = circle->radius * maxScale(area->transform.lossyScale()) - kFlagMargin;
+    const gw::Vec2 here = area->transform.position().xy();
+    roads::KeepOut body;
+    if (const auto* own = gameObject().getComponent<gw::CircleCollider2D>()) {
+        const gw::Vec3 s = transform().lossyScale();
+        const gw::Vec2 p = transform().position().xy();
+        body.centre = {p.x + own->offset.x * s.x, p.y + own->offset.y * s.y};
+        body.radius = own->radius * maxScale(s) + kKnightsAround;
+    }
+    gw::Vec2 at;
+    if (!roads::nearest(lines, here, at, body)) return;
+    if ((at.x - here.x) * (at.x - here.x) + (at.y - here.y) * (at.y - here.y) > reach * reach) return;
+    f->transform.setPosition({at.x, at.y, f->transform.position().z});
+    guardFlag();
+}
+
+// The knights' zone stands on the flag (x and y; its depth is its own).
+void KT_Controller::guardFlag() {
+    gw::GameObject* f = master::getChildFrom(names::kFlag, object()).get();
+    gw::GameObject* tz = master::getChildFrom(names::kTargetedZone, object()).get();
+    if (!f || !tz) return;
+    const gw::Vec3 p = f->transform.position();
+    tz->transform.setPosition({p.x, p.y, tz->transform.position().z});
 }
 
 void KT_Controller::setFlagZ() {

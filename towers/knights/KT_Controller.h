@@ -19,6 +19,9 @@ public:
     int damage = 3;                      // given to each knight
     int life = 20;                       // given to each knight
     bool shield = false;                 // given to each knight
+    /// The flag was put in its place before the tower started (a resumed game): the tower
+    /// leaves it there and stands its knights' zone on it instead of choosing a road.
+    bool flagPlaced = false;
 
     void enemyAdd(gw::ObjectRef other) override;
     void enemyRemove(const std::string& other) override;
@@ -52,6 +55,8 @@ private:
 
     void Init_();
     void setFlagZ();
+    void flagToRoad();
+    void guardFlag();
     void knightCall();
     void doorisdoing();
     /// Moves the door towards "opened" (0) or "closed" (1); true once it is there.
