@@ -37,6 +37,9 @@ constexpr std::chrono::milliseconds kLoadingAfter(50);
 // Textures of sprites made ahead are turned into textures a few at a time, within this much of
 // a frame; what the frame itself needs is always made.
 constexpr std::chrono::microseconds kUploadBudget(4000);
+// Without rasterising threads (the browser build), sprites wanted soon are rasterised after the
+// frame is shown, within this much of it: a coming level's art is made during the fade before it.
+constexpr std::chrono::microseconds kAheadBudget(8000);
 constexpr const char* kLoadingArt = "sprites/ui/loading.svg";
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -498,6 +501,7 @@ void Renderer::render(Engine& engine) {
     }
     SDL_RenderPresent(m.r);
     if (m.stats.frames % kSweepEvery == 0) m.sweep();
+    m.sprites->ahead(kAheadBudget);
 }
 
 bool Renderer::saveScreenshot(const std::string& path, std::string& error) {

@@ -138,10 +138,14 @@ BrowserRun* browserRun = nullptr;
 
 void browserFrame() {
     BrowserRun& b = *browserRun;
+    const double start = emscripten_get_now();
     const bool more = b.run->frame();
     if (b.engine->sceneName() != b.scene) {
+        // A scene is loaded at the start of a frame and drawn in it: this frame's time is the
+        // scene's load with its first picture (sprites not made ahead are rasterised now).
         b.scene = b.engine->sceneName();
-        EM_ASM({ if (Module.gwOnScene) Module.gwOnScene(UTF8ToString($0)); }, b.scene.c_str());
+        EM_ASM({ if (Module.gwOnScene) Module.gwOnScene(UTF8ToString($0), $1); }, b.scene.c_str(),
+               emscripten_get_now() - start);
     }
     if (more) return;
     emscripten_cancel_main_loop();

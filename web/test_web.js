@@ -3,7 +3,8 @@
 // viewport (2340x1080 device pixels) with touch emulation:
 //   1. from the phone menu through the phone level to a win, by touch only (the taps of
 //      tests/scripts/phone_from_start.jsonl, sent as touches at the frames the script names);
-//   2. after a reload the second level is still unlocked (the per-user folder was saved);
+//   2. after a reload the second level is still unlocked (the per-user folder was saved), and the
+//      encyclopedia (tapped), the upgrades and level 6 open without an error;
 //   3. a bad input script and a bad data folder end with the game's message, not a broken page.
 // usage: node web/test_web.js SITE_DIR SCRIPTS_DIR OUT_DIR   (screenshots go to OUT_DIR)
 const fs = require('fs');
@@ -107,6 +108,35 @@ async function main() {
     check(component(again, 'Level2', 'Level_Card')?.unlocked === true, 'after a reload level 2 is still unlocked');
     await waitFrame(b, 90);  // faded in
     await b.screenshot(path.join(out, 'web_phone_menu.png'));
+
+    // The menu's other screens and the later levels open in the page too: the encyclopedia by a
+    // tap on its button (where the phone menu's data puts it), the upgrades and level 6 by name.
+    const menuData = JSON.parse(fs.readFileSync(path.join(scripts, '../../data/scenes/MainMenuPhone.json'), 'utf8'));
+    const button = (menuData.objects || []).find((o) => o.name === 'EncyclopediaButton');
+    const errors = (dump) => (dump && dump.log || []).filter((l) => l.startsWith('error:'));
+    if (!button) {
+      check(false, 'the phone menu has an EncyclopediaButton');
+    } else {
+      const frame = await b.eval('Module._gatewarden_frame()');
+      await tapAt(b, 'down', button.position);
+      await waitFrame(b, frame + 3);
+      await tapAt(b, 'up', button.position);
+      await b.until('window.gwScenes.some((s) => s.name === "Encyclopedia")', 60000, 'the encyclopedia');
+      await waitFrame(b, (await b.eval('Module._gatewarden_frame()')) + 60);
+      const d = await b.eval(dumpExpr);
+      check(d.scene === 'Encyclopedia' && errors(d).length === 0,
+            'a tap on the phone menu opens the encyclopedia (' + d.scene + ', ' + (errors(d)[0] || 'no error') + ')');
+      await b.screenshot(path.join(out, 'web_phone_encyclopedia.png'));
+    }
+    for (const scene of ['Upgrades', 'Phone_Example_Scene6']) {
+      await b.page('Page.navigate', { url: srv.url + 'index.html?dt=0.02&scene=' + scene });
+      await b.until(`(window.gwScenes || []).some((s) => s.name === "${scene}")`, 60000, scene);
+      await waitFrame(b, 60);
+      const d = await b.eval(dumpExpr);
+      check(d.scene === scene && errors(d).length === 0,
+            scene + ' plays in the page (' + d.scene + ', ' + (errors(d)[0] || 'no error') + ')');
+      await b.screenshot(path.join(out, 'web_' + scene.toLowerCase() + '.png'));
+    }
 
     // 3. Bad input: the game's message on the page, exit status 2, the page still standing.
     for (const [query, message] of [['input=/data/build.json', 'gatewarden: /data/build.json: '],

@@ -99,6 +99,9 @@ public:
     /// Makes the textures of finished rasterising; stops after `budget` once it has made one,
     /// except for rasters whose tickets are in `needed`, which are always made.
     void finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget);
+    /// Rasterises sizes wanted soon (a coming scene's) for up to `budget` when there is no
+    /// worker thread to do it in the background; how many were done.
+    int ahead(std::chrono::microseconds budget) { return pool_->runAhead(budget); }
     /// Rasterising started and not yet turned into a texture.
     size_t pendingCount() const { return pending_.size(); }
     /// Drops sizes not used for a while (an animation that ended, a sprite gone).
@@ -158,6 +161,10 @@ public:
     bool available() const { return ttf_; }
     /// The label rendered for a line height of `px` screen pixels; null when it cannot be.
     const TextRaster* get(const Text& t, float px, uint64_t frame);
+    /// The size, in world units before the object's scale, of `t` drawn at a line height of `px`
+    /// pixels: the label's texture (or its outline's, when larger) as `get` makes it. False, with
+    /// 0 x 0, when it would not be drawn.
+    bool measure(const Text& t, float px, float& w, float& h);
     void sweep(uint64_t frame);
     uint64_t renderCount() const { return renders_; }
 
@@ -169,6 +176,12 @@ private:
     };
     Face* face(const std::string& name, bool bold);
     TTF_Font* sized(Face& f, int pt, int outline);
+    struct Pick {
+        Face* face = nullptr;
+        int pt = 0, outlinePx = 0, align = 0;
+    };
+    /// The face, point size, outline and alignment a label is rendered with at `px`.
+    bool pick(const Text& t, float px, Pick& out);
 
     Engine& engine_;
     SDL_Renderer* r_;

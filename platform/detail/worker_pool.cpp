@@ -193,6 +193,26 @@ bool WorkerPool::done(const Ticket& t) const {
     return t->finished;
 }
 
+int WorkerPool::runAhead(std::chrono::microseconds budget) {
+    if (!workers_.empty()) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    int ran = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto& lane = lanes_[int(lanes_[int(Lane::Now)].empty() ? Lane::Soon : Lane::Now)];
+        if (lane.empty()) break;
+        auto t = std::move(lane.front());
+        lane.pop_front();
+        lock.unlock();
+        run(*t);
+        lock.lock();
+        t->finished = true;
+        ++ran;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    return ran;
+}
+
 bool WorkerPool::waitFor(std::span<const Ticket> tickets, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);

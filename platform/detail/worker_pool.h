@@ -10,7 +10,7 @@
 // - Soon and Later tasks (work ahead of need) keep one thread free for Now tasks: on a phone's
 //   few cores the frame being drawn meanwhile still gets a core, and urgent work starts at once.
 // - Without worker threads (threads 1, or where no thread can start) nothing runs in the background: Now tasks run inside
-//   waitFor, Later tasks at once inside submit, Soon tasks only once promoted to Now.
+//   waitFor, Later tasks at once inside submit, Soon tasks once promoted to Now or inside runAhead.
 // - A promoted task starts as soon as a worker is free: an idle worker is woken for it.
 // - What a task throws is caught on the thread that ran it and becomes the task's error text.
 // - A task not yet begun can be cancelled: it never runs, and what it captured is released.
@@ -61,6 +61,11 @@ public:
     /// Waits until every ticket is done or `timeout` has passed; true when all are done.
     /// Without worker threads it runs queued Now tasks itself, one at a time, until then.
     bool waitFor(std::span<const Ticket> tickets, std::chrono::milliseconds timeout);
+    /// Without worker threads: runs queued Now and Soon tasks (in lane order) on the calling
+    /// thread until none is left or `budget` has passed, checked after each task (so at least
+    /// one runs when one waits); how many ran. With worker threads it does nothing: they do that work.
+    /// A one-thread build calls it in its spare time, so that work ahead is done ahead.
+    int runAhead(std::chrono::microseconds budget);
     /// Threads doing the work (1 when it is the caller's).
     int threads() const { return threads_; }
 

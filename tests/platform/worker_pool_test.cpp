@@ -148,6 +148,37 @@ TEST(WorkerPool, WithOneThreadTheCallerDoesTheWork) {
     EXPECT_EQ(soon, 1);
 }
 
+// The caller's spare time does the work ahead: urgent work first, then in order, one task at least
+// and none begun once the time given is up; a pool with workers leaves that work to them.
+TEST(WorkerPool, WithOneThreadWorkAheadRunsInTheTimeGiven) {
+    WorkerPool pool(1);
+    std::vector<int> order;
+    std::vector<WorkerPool::Ticket> soon;
+    for (int i = 1; i <= 3; ++i) soon.push_back(pool.submit(Lane::Soon, [&order, i] { order.push_back(i); }));
+    const WorkerPool::Ticket now = pool.submit(Lane::Now, [&] { order.push_back(0); });
+    EXPECT_EQ(pool.runAhead(0us), 1);
+    EXPECT_EQ(order, std::vector<int>{0});
+    EXPECT_TRUE(pool.done(now));
+    EXPECT_EQ(pool.runAhead(0us), 1);
+    EXPECT_TRUE(pool.done(soon[0]));
+    EXPECT_FALSE(pool.done(soon[1]));
+    EXPECT_TRUE(pool.cancel(soon[2]));
+    EXPECT_EQ(pool.runAhead(60s), 1) << "a cancelled task is not run";
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(pool.runAhead(60s), 0);
+
+    WorkerPool workers(2);
+    Gate gate;
+    const WorkerPool::Ticket busy = workers.submit(Lane::Soon, [&] { gate.pass(); });
+    while (!gate.entered) std::this_thread::yield();
+    const WorkerPool::Ticket queued = workers.submit(Lane::Soon, [] {});
+    EXPECT_EQ(workers.runAhead(60s), 0) << "the caller took a task from the workers";
+    EXPECT_FALSE(workers.done(queued)) << "work ahead leaves one thread free, so it waits";
+    gate.release();
+    const WorkerPool::Ticket both[] = {busy, queued};
+    EXPECT_TRUE(workers.waitFor(both, 60s));
+}
+
 TEST(WorkerPool, EndFinishesLaterWorkAndDropsTheRest) {
     auto capture = std::make_shared<int>(0);  // released once the dropped task's work is
     std::atomic<int> writes{0}, others{0};

@@ -30,11 +30,12 @@ protected:
     support::TestScene scene;
     gw::Renderer* renderer = nullptr;
 
-    void open(int w, int h) {
+    void open(int w, int h, int threads = 0) {
         gw::RenderOptions opt;
         opt.mode = gw::RenderOptions::Mode::Offscreen;
         opt.width = w;
         opt.height = h;
+        opt.rasterThreads = threads;
         std::string error;
         auto r = gw::Renderer::create(scene.engine(), opt, error);
         ASSERT_TRUE(r) << error;
@@ -57,12 +58,14 @@ protected:
 
 struct ScreenCase {
     int w, h;
+    int threads = 0;  // rasterising threads: 0 one per core, 1 none besides the frame's own
 };
 class FadePicturesOnScreens : public FadePictures, public ::testing::WithParamInterface<ScreenCase> {};
 
-// On a 16:9 screen, and on one that the level's camera letterboxes in its own set-up.
+// On a 16:9 screen, on one that the level's camera letterboxes in its own set-up, and with no
+// rasterising thread (as in the browser): then the frames' spare time makes them.
 TEST_P(FadePicturesOnScreens, TheLevelsSpritesAreMadeDuringTheMenusFade) {
-    open(GetParam().w, GetParam().h);
+    open(GetParam().w, GetParam().h, GetParam().threads);
     ASSERT_EQ(scene.load("MainMenu"), "");
     scene.step(3);
     const gw::Renderer::Stats menu = renderer->stats();
@@ -84,8 +87,11 @@ TEST_P(FadePicturesOnScreens, TheLevelsSpritesAreMadeDuringTheMenusFade) {
     EXPECT_EQ(level.loadingPictures, fade.loadingPictures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FadePicturesOnScreens, ::testing::Values(ScreenCase{1280, 720}, ScreenCase{1000, 800}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+INSTANTIATE_TEST_SUITE_P(Screens, FadePicturesOnScreens, ::testing::Values(ScreenCase{1280, 720}, ScreenCase{1000, 800}, ScreenCase{1280, 720, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
+                                    (info.param.threads == 1 ? "_one_thread" : "");
+                         });
 
 TEST_F(FadePictures, BackToTheMenuFindsItsSpritesReady) {
     open(960, 540);

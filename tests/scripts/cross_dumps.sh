@@ -16,7 +16,11 @@ run() {  # name, then the options of the run
     for side in a b; do
         eval runner=\$$side
         # A fresh per-user folder for each run: progress saved by one run must not reach another.
-        GATEWARDEN_PREF_DIR="$out/pref-$name-$side" "$runner" --headless --dt 0.02 --seed 1 --data "$data" "$@" --dump "$out/$name.$side.json" >/dev/null 2>&1
+        if ! GATEWARDEN_PREF_DIR="$out/pref-$name-$side" "$runner" --headless --dt 0.02 --seed 1 --data "$data" "$@" --dump "$out/$name.$side.json" >"$out/$name.$side.log" 2>&1; then
+            echo "FAILED run: $name with $runner"
+            tail -5 "$out/$name.$side.log"
+            status=1
+        fi
     done
     if cmp -s "$out/$name.a.json" "$out/$name.b.json"; then
         echo "same dump: $name ($(wc -c <"$out/$name.a.json") bytes)"
@@ -27,6 +31,7 @@ run() {  # name, then the options of the run
     fi
 }
 run lost --scene Example_Scene --frames 3400 --input "$here/example_scene_lost.jsonl"
+run naive --scene Example_Scene --frames 3500 --input "$here/example_scene_naive_lost.jsonl"
 run won --scene Example_Scene --frames 5100 --input "$here/example_scene_won.jsonl"
 run won2 --scene Example_Scene2 --frames 6150 --input "$here/example_scene2_won.jsonl"
 run lost2 --scene Example_Scene2 --frames 4000 --input "$here/example_scene2_lost.jsonl"
@@ -42,6 +47,7 @@ run lost5 --scene Example_Scene5 --frames 5300 --input "$here/example_scene5_los
 run won6 --scene Example_Scene6 --frames 9050 --input "$here/example_scene6_won.jsonl"
 run lost6 --scene Example_Scene6 --frames 3450 --input "$here/example_scene6_lost.jsonl"
 # Each level's own build at Veteran (enemies with more life, fewer lives to lose).
+run naive-veteran --scene Example_Scene --difficulty veteran --frames 2550 --input "$here/example_scene_naive_lost.jsonl"
 run veteran1 --scene Example_Scene --difficulty veteran --frames 5000 --input "$here/example_scene_veteran_won.jsonl"
 run veteran2 --scene Example_Scene2 --difficulty veteran --frames 6450 --input "$here/example_scene2_veteran_won.jsonl"
 run veteran3 --scene Example_Scene3 --difficulty veteran --frames 9000 --input "$here/example_scene3_veteran_won.jsonl"
