@@ -120,6 +120,9 @@ struct Renderer::Impl {
     /// SDL's per-frame scaling or resampling (soft_draw.h); false when it must go through SDL.
     bool drawShortcut(const DrawItem& it, const SpriteRenderer& s, const detail::SpriteRaster& ra, SDL_BlendMode blend,
                       SDL_Color c, const SDL_Rect& clip);
+    /// The same for a label's texture or its outline's (always blended).
+    bool textShortcut(const detail::TextRaster& tr, bool outline, const SDL_FPoint (&p)[4], SDL_Color c,
+                      const SDL_Rect& clip);
     bool shortcuts() const {
         return software && opt.softwareShortcuts && density == 1.0f && h == lh;
     }
@@ -296,6 +299,7 @@ void Renderer::Impl::makeCaches() {
     so.keepPixels = software && opt.softwareShortcuts;
     sprites = std::make_unique<detail::SpriteCache>(engine, r, so);
     texts = std::make_unique<detail::TextCache>(engine, r);
+    texts->keepPixels(so.keepPixels);
 }
 
 Renderer::Impl::~Impl() {
@@ -960,12 +964,38 @@ bool Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap
         if (quadVisible(p, clip)) {
             SDL_Color oc = toSdl(t.outline);
             oc.a = Uint8(std::lround(float(oc.a) * std::clamp(t.color.a, 0.0f, 1.0f)));
-            quad(tr->outline, SDL_BLENDMODE_BLEND, p, oc, false, false);
+            if (!textShortcut(*tr, true, p, oc, clip)) quad(tr->outline, SDL_BLENDMODE_BLEND, p, oc, false, false);
         }
     }
     corners(wu / 2, hu / 2, p);
     if (!quadVisible(p, clip)) return false;
-    quad(tr->tex, SDL_BLENDMODE_BLEND, p, toSdl(t.color), false, false);
+    const SDL_Color c = toSdl(t.color);
+    if (!textShortcut(*tr, false, p, c, clip)) quad(tr->tex, SDL_BLENDMODE_BLEND, p, c, false, false);
+    return true;
+}
+
+bool Renderer::Impl::textShortcut(const detail::TextRaster& tr, bool outline, const SDL_FPoint (&p)[4], SDL_Color c,
+                                  const SDL_Rect& clip) {
+    SDL_Surface* px = (outline ? tr.outlinePixels : tr.pixels).get();
+    if (!shortcuts() || !px) return false;
+    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (const auto& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (!(x1 - x0 <= float(limits::kMaxDrawnSide) && y1 - y0 <= float(limits::kMaxDrawnSide))) return false;
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Rect at{};
+    if (!detail::scaledCopyPlace(detail::planQuad(p, uv, px->w, px->h), px->w, px->h, w, h, clip, at)) return false;
+    SDL_Texture* scaled = texts->scaledCopy(tr, outline, at.w, at.h, stats.frames);
+    if (!scaled) return false;
+    flush();
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(scaled, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(scaled, c.a);
+    const SDL_FRect dst{float(at.x), float(at.y), float(at.w), float(at.h)};
+    SDL_RenderCopyF(r, scaled, nullptr, &dst);
+    ++stats.shortcuts;
     return true;
 }
 

@@ -170,7 +170,19 @@ struct TextRaster {
     float lineHeightPx = 1;  // TTF_FontHeight of the font used
     int align = TTF_WRAPPED_ALIGN_CENTER;
     uint64_t lastUsed = 0;
+    // Software renderer only, as for sprites: the pixels of `tex` and `outline`, and the copies
+    // of them scaled as SDL would scale them each frame.
+    std::shared_ptr<SDL_Surface> pixels, outlinePixels;
+    mutable std::vector<SpriteRaster::Scaled> scaled, outlineScaled;
 };
+
+/// The copy of `pixels` scaled to w x h as SDL scales it before blending, as a texture of `r`,
+/// from `kept` or made and kept there (the least recently used going when there are enough);
+/// null when it cannot be made in the pixels' own format.
+SDL_Texture* keptScaledCopy(SDL_Renderer* r, SDL_Surface* pixels, std::vector<SpriteRaster::Scaled>& kept, int w, int h,
+                            uint64_t frame);
+/// Drops kept copies unused since `before`, or all.
+void dropScaledCopies(std::vector<SpriteRaster::Scaled>& kept, uint64_t before = UINT64_MAX);
 
 /// Fonts (data/fonts/*.ttf) and rendered labels, keyed by font, size,
 /// outline, alignment and text; colour is a tint, so fades cost nothing.
@@ -185,6 +197,10 @@ public:
     bool available() const { return ttf_; }
     /// The label rendered for a line height of `px` screen pixels; null when it cannot be.
     const TextRaster* get(const Text& t, float px, uint64_t frame);
+    /// Software renderer: labels keep their pixels, for `scaledCopy`.
+    void keepPixels(bool on) { keepPixels_ = on; }
+    /// The label's texture (or its outline's) scaled to w x h as SDL scales it; null when none.
+    SDL_Texture* scaledCopy(const TextRaster& tr, bool outline, int w, int h, uint64_t frame);
     /// The size, in world units before the object's scale, of `t` drawn at a line height of `px`
     /// pixels: the label's texture (or its outline's, when larger) as `get` makes it. False, with
     /// 0 x 0, when it would not be drawn.
@@ -214,6 +230,7 @@ private:
     StringMap<TextRaster> texts_;
     std::string key_;
     uint64_t renders_ = 0;
+    bool keepPixels_ = false;
 };
 
 }  // namespace gw::detail

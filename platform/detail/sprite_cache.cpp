@@ -361,26 +361,39 @@ const SpriteRaster* SpriteCache::raster(SpriteArt& a, const std::string& path, i
     return nullptr;
 }
 
-SDL_Texture* SpriteCache::scaledCopy(const SpriteRaster& ra, int w, int h, uint64_t frame) {
-    if (!ra.pixels) return nullptr;
-    ra.pixelsUsed = frame;
-    for (auto& v : ra.scaled)
+SDL_Texture* keptScaledCopy(SDL_Renderer* r, SDL_Surface* pixels, std::vector<SpriteRaster::Scaled>& kept, int w, int h,
+                            uint64_t frame) {
+    for (auto& v : kept)
         if (v.w == w && v.h == h) {
             v.lastUsed = frame;
             return v.tex;
         }
-    SDL_Surface* scaled = scaleLikeSdl(ra.pixels.get(), w, h);
-    SDL_Texture* tex = scaled ? SDL_CreateTextureFromSurface(r_, scaled) : nullptr;
+    SDL_Surface* scaled = scaleLikeSdl(pixels, w, h);
+    SDL_Texture* tex = scaled ? SDL_CreateTextureFromSurface(r, scaled) : nullptr;
     if (scaled) SDL_FreeSurface(scaled);
     Uint32 format = 0;
-    if (tex && (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 || format != ra.pixels->format->format)) {
+    if (tex && (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 || format != pixels->format->format)) {
         SDL_DestroyTexture(tex);  // converted on the way: no longer what SDL would blend
         tex = nullptr;
     }
     if (!tex) return nullptr;
-    makeRoom(ra.scaled, [](SpriteRaster::Scaled& v) { SDL_DestroyTexture(v.tex); });
-    ra.scaled.push_back({w, h, tex, frame});
+    makeRoom(kept, [](SpriteRaster::Scaled& v) { SDL_DestroyTexture(v.tex); });
+    kept.push_back({w, h, tex, frame});
     return tex;
+}
+
+void dropScaledCopies(std::vector<SpriteRaster::Scaled>& kept, uint64_t before) {
+    std::erase_if(kept, [&](SpriteRaster::Scaled& v) {
+        if (before != UINT64_MAX && v.lastUsed >= before) return false;
+        SDL_DestroyTexture(v.tex);
+        return true;
+    });
+}
+
+SDL_Texture* SpriteCache::scaledCopy(const SpriteRaster& ra, int w, int h, uint64_t frame) {
+    if (!ra.pixels) return nullptr;
+    ra.pixelsUsed = frame;
+    return keptScaledCopy(r_, ra.pixels.get(), ra.scaled, w, h, frame);
 }
 
 const Resampled* SpriteCache::resampled(const SpriteRaster& ra, const TriangleShape& shape, uint64_t frame) {

@@ -43,6 +43,8 @@ TextCache::~TextCache() {
     for (auto& [k, t] : texts_) {
         if (t.tex) SDL_DestroyTexture(t.tex);
         if (t.outline) SDL_DestroyTexture(t.outline);
+        dropScaledCopies(t.scaled);
+        dropScaledCopies(t.outlineScaled);
     }
     for (auto& [k, f] : faces_)
         if (f)
@@ -200,7 +202,8 @@ const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
             if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, 0)) {
                 tr.w = s->w, tr.h = s->h;
                 tr.tex = uploadTexture(r_, s);
-                SDL_FreeSurface(s);
+                if (keepPixels_) tr.pixels.reset(s, SDL_FreeSurface);
+                else SDL_FreeSurface(s);
             }
             tr.lineHeightPx = float(std::max(1, TTF_FontHeight(font)));
             if (TTF_Font* fo = outlinePx > 0 ? sized(*f, pt, outlinePx) : nullptr) {
@@ -208,7 +211,8 @@ const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
                 if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(fo, t.text.c_str(), white, 0)) {
                     tr.ow = s->w, tr.oh = s->h;
                     tr.outline = uploadTexture(r_, s);
-                    SDL_FreeSurface(s);
+                    if (keepPixels_) tr.outlinePixels.reset(s, SDL_FreeSurface);
+                    else SDL_FreeSurface(s);
                 }
             }
             ++renders_;
@@ -219,13 +223,23 @@ const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
     return found->second.tex ? &found->second : nullptr;
 }
 
+SDL_Texture* TextCache::scaledCopy(const TextRaster& tr, bool outline, int w, int h, uint64_t frame) {
+    SDL_Surface* px = (outline ? tr.outlinePixels : tr.pixels).get();
+    return px ? keptScaledCopy(r_, px, outline ? tr.outlineScaled : tr.scaled, w, h, frame) : nullptr;
+}
+
 void TextCache::sweep(uint64_t frame) {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed + kKeepFrames < frame) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);
             if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            dropScaledCopies(it->second.scaled);
+            dropScaledCopies(it->second.outlineScaled);
             it = texts_.erase(it);
         } else {
+            const uint64_t before = frame > kKeepFrames ? frame - kKeepFrames : 0;
+            dropScaledCopies(it->second.scaled, before);
+            dropScaledCopies(it->second.outlineScaled, before);
             ++it;
         }
     }

@@ -385,6 +385,7 @@ TEST(SoftwareShortcuts, DrawTheSamePixelsAsSdl) {
         support::TestScene scene;
         gw::Renderer* renderer = nullptr;
         std::vector<gw::SpriteRenderer*> sprites;
+        std::vector<gw::Text*> labels;
     };
     Side sides[2];
     const int w = 320, h = 180;
@@ -432,6 +433,24 @@ TEST(SoftwareShortcuts, DrawTheSamePixelsAsSdl) {
             s.transform().setLocalRotation(a.turn);
             side.sprites.push_back(&s);
         }
+        // Labels: plain, tinted and outlined, one over the letterbox's edge.
+        const struct {
+            const char* text;
+            Vec3 pos;
+            float size;
+            Color color;
+            bool outline;
+        } labels[] = {{"Wave 3/8", {-4, 4.2f, 0}, 0.53f, {1, 1, 1, 1}, false},
+                      {"1234", {3.3f, 4.6f, 0}, 0.71f, {1, 0.8f, 0.2f, 0.8f}, true},
+                      {"Gold", {-10.6f, -3.3f, 0}, 0.9f, {0.4f, 1, 0.6f, 1}, true}};
+        for (const auto& l : labels) {
+            auto& t = side.scene.add<gw::Text>(side.scene.spawn(l.text, l.pos));
+            t.text = l.text;
+            t.fontSize = l.size;
+            t.color = l.color;
+            if (l.outline) t.outline = {0.1f, 0.05f, 0, 1};
+            side.labels.push_back(&t);
+        }
     }
     const auto compare = [&](const char* what) {
         SCOPED_TRACE(what);
@@ -451,6 +470,10 @@ TEST(SoftwareShortcuts, DrawTheSamePixelsAsSdl) {
                 const Vec3 p = t.localPosition();
                 const float step = float(1 + i % 3);
                 t.setLocalPosition({p.x + 0.0137f * step, p.y - 0.0091f * step, p.z});
+            }
+            for (gw::Text* l : side.labels) {
+                const Vec3 p = l->transform().localPosition();
+                l->transform().setLocalPosition({p.x + 0.0173f, p.y + 0.0047f, p.z});
             }
             side.scene.step();
         }
