@@ -13,43 +13,56 @@
 #include "platform/text_checks.h"
 #include "platform/reflect.h"
 #include "editor/WavesEditorController.h"
+#include "editor/editor_choices.h"
+#include "editor/editor_text.h"
 
 namespace Quorlin {
 
 void Wave_Set_Panel::Start() { showMap(); }
 
-namespace {
-// About two lines of the panel's message at its size: a longer message is cut, not dropped.
-constexpr size_t kShownMessageBytes = 200;
-}  // namespace
-
 void Wave_Set_Panel::say(const std::string& text, bool error) {
-    // The log keeps the whole line; the panel shows what fits on it, and never nothing.
-    if (message) message->text = gw::cutToFit(text, kShownMessageBytes);
-    if (error) gw::Log::error("wave editor: " + text);
+    editor_text::say(message.get(), engine().persistentDataPath(), text, error);
+}
+
+std::string Wave_Set_Panel::chosenMap() const {
+    return maps.empty() ? std::string() : maps[size_t(std::clamp(map, 0, int(maps.size()) - 1))];
+}
+
+const std::vector<std::string>& Wave_Set_Panel::roadsOf(const std::string& m) const {
+    const auto it = roads_.find(m);
+    if (it != roads_.end()) return it->second;
+    std::vector<std::string>& roads = roads_[m];
+    if (std::find(maps.begin(), maps.end(), m) == maps.end()) return roads;
+    gw::Assets& assets = engine().assets();
+    const wave_set::SceneReader readScene = [&assets](const std::string& name) -> std::optional<gw::Json> {
+        const std::optional<std::string> text = assets.readText("scenes/" + name + ".json");
+        std::string err;
+        return text ? gw::parseJson(*text, err) : std::nullopt;
+    };
+    if (const std::optional<gw::Json> scene = readScene(m)) roads = wave_set::roadsOfScene(*scene, readScene);
+    if (roads.empty()) gw::Log::error("wave editor: the map " + m + " has no road (scenes/" + m + ".json)");
+    return roads;
 }
 
 void Wave_Set_Panel::showMap() {
     if (maps.empty()) return;
     map = std::clamp(map, 0, int(maps.size()) - 1);
-    if (mapLabel) mapLabel->text = maps[size_t(map)];
+    if (mapLabel) mapLabel->text = editor_choices::mapName(maps[size_t(map)]);
+    if (WavesEditorController* ed = editor()) ed->mapChanged();
 }
 
 void Wave_Set_Panel::NextMap() {
-    if (maps.empty()) return;
+    if (maps.empty()) return say("No map to choose.", true);
     map = (map + 1) % int(maps.size());
     showMap();
+    say("", false);
 }
 
-WavesEditorController* Wave_Set_Panel::editor() const {
-    for (const gw::ObjectRef& o : engine().allObjects())
-        if (auto* e = o->getComponent<WavesEditorController>()) return e;
-    return nullptr;
-}
+WavesEditorController* Wave_Set_Panel::editor() const { return WavesEditorController::of(engine()); }
 
 wave_set::Set Wave_Set_Panel::composed() const {
     wave_set::Set set;
-    if (!maps.empty()) set.map = maps[size_t(std::clamp(map, 0, int(maps.size()) - 1))];
+    set.map = chosenMap();
     gw::ObjectRef holder = find(names::kWavesPrefab);
     if (!holder) return set;
     for (gw::GameObject* child : holder->transform.children()) {
@@ -63,27 +76,42 @@ wave_set::Set Wave_Set_Panel::composed() const {
 wave_set::Checks Wave_Set_Panel::checks() const {
     wave_set::Checks c;
     c.maps = maps;
-    gw::Assets& assets = engine().assets();
-    c.kindExists = [&assets](const std::string& kind) {
-        return !kind.empty() && kind.find('/') == std::string::npos && kind.find("..") == std::string::npos &&
-               !gw::hasControlCharacter(kind) && assets.exists("resources/Enemies/" + kind + ".json");
+    // A set may hold the kinds the editor offers, nothing else: a template that is no enemy
+    // (the sorcerer's rune mark) is no kind either.
+    std::vector<std::string> kinds;
+    if (WavesEditorController* ed = editor())
+        for (const editor_choices::Kind& k : ed->kinds()) kinds.push_back(k.id);
+    else
+        for (const editor_choices::Kind& k : editor_choices::kinds(engine())) kinds.push_back(k.id);
+    c.kindExists = [kinds](const std::string& kind) {
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
     };
-    // Each map's roads are read once from its scene data, not once per enemy of a set.
-    auto roads = std::make_shared<std::map<std::string, std::vector<std::string>>>();
-    const wave_set::SceneReader readScene = [&assets](const std::string& name) -> std::optional<gw::Json> {
-        const std::optional<std::string> text = assets.readText("scenes/" + name + ".json");
-        std::string err;
-        return text ? gw::parseJson(*text, err) : std::nullopt;
-    };
-    for (const std::string& m : maps) {
-        const std::optional<gw::Json> scene = readScene(m);
-        (*roads)[m] = scene ? wave_set::roadsOfScene(*scene, readScene) : std::vector<std::string>();
-    }
-    c.roadExists = [roads](const std::string& map, const std::string& road) {
-        const auto it = roads->find(map);
-        return it != roads->end() && std::binary_search(it->second.begin(), it->second.end(), road);
+    for (const std::string& m : maps) roadsOf(m);
+    c.roadExists = [this](const std::string& m, const std::string& road) {
+        const std::vector<std::string>& roads = roadsOf(m);
+        return std::binary_search(roads.begin(), roads.end(), road);
     };
     return c;
+}
+
+std::string Wave_Set_Panel::unsaveable(const wave_set::Set& set, std::string& text) const {
+    // Said as the player sees the list, before the file's own checks name a key.
+    const std::vector<std::string>& roads = roadsOf(set.map);
+    for (size_t i = 0; i < set.waves.size(); ++i)
+        for (const std::string& road : set.waves[i].pathList)
+            if (!std::binary_search(roads.begin(), roads.end(), road))
+                return "Wave " + std::to_string(i) + " walks " + editor_choices::roadName(road) + ", which " +
+                       editor_choices::mapName(set.map) + " has not: choose its map again or remove the wave.";
+    text = gw::dumpJson(wave_set::toJson(set), 1) + "\n";
+    if (text.size() > wave_set::kMaxFileBytes)
+        return "The set is too large to keep (" + std::to_string(text.size() / 1024) + " KiB, at most " +
+               std::to_string(wave_set::kMaxFileBytes / 1024) + " KiB): remove some waves or enemies.";
+    // What is written must read back: the same checks as Load.
+    std::string err;
+    const std::optional<gw::Json> back = gw::parseJson(text, err);
+    if (!back) return "The set could not be written as JSON (" + err + ").";
+    wave_set::Set checked;
+    return wave_set::fromJson(*back, "being saved", checks(), checked);
 }
 
 void Wave_Set_Panel::Play() {
@@ -92,11 +120,20 @@ void Wave_Set_Panel::Play() {
     if (set.waves.empty()) return say("Add a wave before playing.", false);
     // The composed waves pass the same checks as a loaded set, so that a typo in a kind or a
     // road is named here instead of silently skipping enemies in the level.
+    const std::vector<std::string>& roads = roadsOf(set.map);
+    for (size_t i = 0; i < set.waves.size(); ++i)
+        for (const std::string& road : set.waves[i].pathList)
+            if (!std::binary_search(roads.begin(), roads.end(), road))
+                return say("Wave " + std::to_string(i) + " walks " + editor_choices::roadName(road) + ", which " +
+                               editor_choices::mapName(set.map) + " has not: choose its map again or remove the wave.",
+                           true);
     wave_set::Set checked;
     const std::string fault = wave_set::fromJson(wave_set::toJson(set), "being played", checks(), checked);
     if (!fault.empty()) return say(fault, true);
     const std::string scene = engine().platform() == gw::Platform::Android ? "Phone_" + set.map : set.map;
-    say("Playing " + std::to_string(set.waves.size()) + " waves on " + set.map + "...", false);
+    say("Playing " + std::to_string(set.waves.size()) + (set.waves.size() == 1 ? " wave" : " waves") + " on " +
+            editor_choices::mapName(set.map) + "...",
+        false);
     engine().loadScene(scene, gw::Json{{"waves", wave_set::toJson(set)}});
 }
 
@@ -104,11 +141,15 @@ void Wave_Set_Panel::Save() {
     const std::string name = setName ? setName->text : std::string();
     if (const std::string bad = wave_set::checkName(name); !bad.empty()) return say(bad, true);
     const wave_set::Set set = composed();
+    std::string text;
+    if (const std::string why = unsaveable(set, text); !why.empty())
+        return say("Not saved: " + why, true);
     const std::string file = wave_set::fileOf(engine().persistentDataPath(), name);
     std::string err;
-    if (!gw::writeFileAtomic(file, gw::dumpJson(wave_set::toJson(set), 1) + "\n", &err))
-        return say("Could not save \"" + name + "\": " + err, true);
-    say("Saved \"" + name + "\" (" + std::to_string(set.waves.size()) + " waves).", false);
+    if (!gw::writeFileAtomic(file, text, &err)) return say("Could not save \"" + name + "\": " + err, true);
+    say("Saved \"" + name + "\" (" + std::to_string(set.waves.size()) + (set.waves.size() == 1 ? " wave" : " waves") +
+            ").",
+        false);
 }
 
 void Wave_Set_Panel::Load() {
@@ -136,7 +177,9 @@ void Wave_Set_Panel::Load() {
     for (const wave_set::Wave& w : set.waves) ed->addWave(w);
     map = int(std::find(maps.begin(), maps.end(), set.map) - maps.begin());
     showMap();
-    say("Loaded \"" + name + "\" (" + std::to_string(set.waves.size()) + " waves) for " + set.map + ".", false);
+    say("Loaded \"" + name + "\" (" + std::to_string(set.waves.size()) + (set.waves.size() == 1 ? " wave" : " waves") +
+            ") for " + editor_choices::mapName(set.map) + ".",
+        false);
 }
 
 }  // namespace Quorlin

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,15 +31,22 @@ public:
 
     /// The composed waves (the entries of "wavesPrefab", in list order) as a set for the map.
     wave_set::Set composed() const;
-    /// What a set read here is checked against: the maps above, the enemy templates, the
-    /// roads of each map's scene data.
+    /// What a set read here is checked against: the maps above, the enemy kinds the editor
+    /// offers, the roads of each map's scene data.
     wave_set::Checks checks() const;
+    /// The chosen map's scene name (empty when there are none), and the roads of a map.
+    std::string chosenMap() const;
+    const std::vector<std::string>& roadsOf(const std::string& map) const;
 
 private:
     void Start() override;
     void say(const std::string& text, bool error);
     void showMap();
     WavesEditorController* editor() const;
+    /// Empty when `set` can be saved and read back; else why not, for the player.
+    std::string unsaveable(const wave_set::Set& set, std::string& text) const;
+
+    mutable std::map<std::string, std::vector<std::string>> roads_;  // read once per map
 };
 
 }  // namespace Quorlin

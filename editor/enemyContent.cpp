@@ -4,6 +4,8 @@
 #include "core/waves.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
+#include "editor/WavesEditorController.h"
+#include "editor/editor_choices.h"
 #include "editor/editor_text.h"
 
 namespace Quorlin {
@@ -35,10 +37,14 @@ void enemyContent::OnMouseDown() {
     if (!wavesIndex_ || !index || !name || !speed || !life || !path) findFields();
     if (wavesIndex_) wavesIndex_->text = std::to_string(wavesindex);
     if (index) index->text = gameObject().name();
-    if (name) name->text = wave->enemyList[k];
+    // Names as the player reads them; the numbers are the wave's own.
+    WavesEditorController* editor = WavesEditorController::of(engine());
+    const editor_choices::Kind* kind = editor ? editor_choices::find(editor->kinds(), wave->enemyList[k]) : nullptr;
+    if (name) name->text = kind ? kind->name : wave->enemyList[k];
     if (speed) speed->text = editor_text::formatFloat(wave->speedList[k]);
     if (life) life->text = std::to_string(wave->lifeList[k]);
-    if (path) path->text = wave->pathList[k];
+    if (path) path->text = editor_choices::roadName(wave->pathList[k]);
+    if (editor) editor->say("");
 }
 
 }  // namespace Quorlin

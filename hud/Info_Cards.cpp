@@ -7,13 +7,16 @@
 
 #include "core/level_events.h"
 #include "core/names.h"
+#include "core/waves.h"
 #include "level/Master_Instance.h"
 #include "platform/assets.h"
 #include "platform/data_check.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
+#include "platform/physics.h"
 #include "platform/sprite.h"
+#include "hud/card_layout.h"
 
 namespace Quorlin {
 
@@ -71,9 +74,106 @@ void setTexts(const gw::ObjectRef& holder, const std::string& title, const std::
 
 }  // namespace
 
-std::string Info_Cards::enemyName(gw::Engine& engine, const std::string& type) {
-    const std::string name = textAt(texts(engine), "enemies", type, "name");
-    return name.empty() ? type : name;
+namespace {
+
+// The card's back (ui/panel.svg, 6 x 4 units at scale 1) and the parchment inside its frame.
+constexpr float kBackW = 6.0f, kBackH = 4.0f;
+constexpr float kInsetX = 26.0f / 600.0f, kInsetTop = 26.0f / 400.0f, kInsetBottom = 31.0f / 400.0f;
+constexpr float kPadX = 0.2f, kPadY = 0.12f, kGap = 0.06f;  // text from the parchment's edge; title to body
+constexpr float kMaxBody = 5.6f;  // body lines are broken to this width
+constexpr float kClear = 0.12f;  // a card from the buttons it tells of, and from the picture's edges
+constexpr float kEntryLength = 2.5f;  // how far into the picture a road's entry reaches
+constexpr float kEntryClear = 0.3f;   // the enemy card from it
+
+const gw::Text* textOf(gw::GameObject& card, const char* name) {
+    for (gw::GameObject* ch : card.transform.children())
+        if (ch->name() == name) return ch->getComponent<gw::Text>();
+    return nullptr;
+}
+
+struct CardSize {
+    float w = 0, h = 0;
+};
+
+// Sizes the card's back to its texts: the title on top, the body under it, both inside the
+// parchment with room to spare; never smaller than `minW` x `minH`. The body comes wrapped.
+CardSize fitCard(gw::GameObject& card, const std::string& title, std::string& body, float minW, float minH) {
+    const gw::Text* tt = textOf(card, names::kCardTitle);
+    const gw::Text* bt = textOf(card, names::kCardBody);
+    const float ft = tt ? tt->fontSize : 0.3f, fb = bt ? bt->fontSize : 0.24f;
+    // Broken to lines no wider than the card is anyway, and never wider than kMaxBody beyond that.
+    body = card_layout::wrap(body, fb, std::fmax(kMaxBody, minW * (1 - 2 * kInsetX) - 2 * kPadX));
+    const int lines = body.empty() ? 0 : card_layout::lineCount(body);
+    const float textW = std::fmax(card_layout::lineWidth(title, ft), card_layout::textWidth(body, fb));
+    const float textH = ft + (lines ? kGap + float(lines) * fb : 0.0f);
+    const float w = std::fmax(minW, (textW + 2 * kPadX) / (1 - 2 * kInsetX));
+    const float h = std::fmax(minH, (textH + 2 * kPadY) / (1 - kInsetTop - kInsetBottom));
+    // The texts stand in the middle of the parchment, the title above the body.
+    const float innerMid = h / 2 - kInsetTop * h - (h * (1 - kInsetTop - kInsetBottom)) / 2;
+    const float top = innerMid + textH / 2;
+    for (gw::GameObject* ch : card.transform.children()) {
+        gw::Vec3 p = ch->transform.localPosition();
+        if (ch->name() == names::kCardBack) {
+            const gw::Vec3 s = ch->transform.localScale();
+            ch->transform.setLocalScale({w / kBackW, h / kBackH, s.z});
+            continue;
+        }
+        if (ch->name() == names::kCardTitle) {
+            p.x = 0;
+            p.y = top - ft / 2;
+        } else if (ch->name() == names::kCardBody) {
+            p.x = 0;
+            p.y = top - ft - kGap - float(lines) * fb / 2;
+        } else {
+            continue;
+        }
+        ch->transform.setLocalPosition(p);
+    }
+    return {w, h};
+}
+
+// The world box of a collider on `go`, or false when it has none.
+bool colliderBox(const gw::GameObject& go, card_layout::Box& out) {
+    const gw::Vec3 p = go.transform.position(), s = go.transform.lossyScale();
+    for (const gw::Collider2D* c : go.getComponents<gw::Collider2D>()) {
+        float hx = 0, hy = 0;
+        if (const auto* box = dynamic_cast<const gw::BoxCollider2D*>(c))
+            hx = box->size.x * std::fabs(s.x) / 2, hy = box->size.y * std::fabs(s.y) / 2;
+        else if (const auto* circle = dynamic_cast<const gw::CircleCollider2D*>(c))
+            hx = hy = circle->radius * std::fmax(std::fabs(s.x), std::fabs(s.y));
+        else
+            continue;
+        const gw::Vec2 centre{p.x + c->offset.x * s.x, p.y + c->offset.y * s.y};
+        out = {centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy};
+        return true;
+    }
+    return false;
+}
+
+// What a card must leave free: the button and, in a tower interface, every button beside it.
+card_layout::Box keepFree(const gw::GameObject& button) {
+    const gw::Vec3 b = button.transform.position();
+    card_layout::Box all{b.x, b.y, b.x, b.y};
+    auto add = [&all](const gw::GameObject& g) {
+        card_layout::Box c;
+        if (!g.activeInHierarchy() || !colliderBox(g, c)) return;
+        all = {std::fmin(all.x0, c.x0), std::fmin(all.y0, c.y0), std::fmax(all.x1, c.x1), std::fmax(all.y1, c.y1)};
+    };
+    add(button);
+    if (const gw::GameObject* ui = button.transform.parent(); ui && ui->name() == names::kInterface)
+        for (const gw::GameObject* ch : ui->transform.children()) add(*ch);
+    return all;
+}
+
+}  // namespace
+
+std::string Info_Cards::enemyName(gw::Engine& engine, const std::string& type, int count) {
+    const nlohmann::json* j = texts(engine);
+    const std::string name = textAt(j, "enemies", type, "name");
+    if (name.empty()) return type;
+    if (count == 1) return name;
+    const std::string plural = textAt(j, "enemies", type, "plural");
+    return plural.empty() ? name + "s" : plural;
 }
 
 std::string Info_Cards::cardText(gw::Engine& engine, const char* section, const std::string& key, const char* field) {
@@ -100,6 +200,18 @@ void Info_Cards::Awake() {
 }
 
 void Info_Cards::Start() {
+    // The backs as the templates draw them: a card is never smaller.
+    auto backSize = [](const gw::ObjectRef& holder, float& w, float& h) {
+        if (!holder) return;
+        for (gw::GameObject* ch : holder->transform.children())
+            if (ch->name() == names::kCardBack) {
+                w = kBackW * std::fabs(ch->transform.localScale().x);
+                h = kBackH * std::fabs(ch->transform.localScale().y);
+            }
+    };
+    backSize(card, cardMinW_, cardMinH_);
+    backSize(enemyCard, enemyMinW_, enemyMinH_);
+    if (enemyCard) enemyCardHome_ = enemyCard->transform.position();
     hide();
     if (enemyCard) enemyCard->setActive(false);
 }
@@ -108,7 +220,10 @@ void Info_Cards::Update() {
     // A card goes with its button (bought, or its interface closed), and a hovered one as soon as
     // the pointer is no longer over its button, exit or not.
     const bool up = (card && card->activeSelf()) || (range && range->activeSelf());
-    if (up && (!shown_ || (!infoMode && !hoveredThisFrame_))) hide();
+    // A panel up (the end panel, the pause menu, the settings) leaves no card drawn behind it.
+    const bool panel = gw::shownModal(engine()) != nullptr;
+    if (up && (panel || !shown_ || (!infoMode && !hoveredThisFrame_))) hide();
+    if (panel && enemyCard && enemyCard->activeSelf()) hideEnemyCard();
     hoveredThisFrame_ = false;
     if (toggle)
         if (auto* s = toggle->getComponent<gw::SpriteRenderer>())
@@ -144,43 +259,6 @@ void Info_Cards::releaseTap() {
     if (auto* level = o ? o->getComponent<Master_Instance>() : nullptr) level->anybuttonclicked = false;
 }
 
-namespace {
-// A card taller or wider than its back: the back grows to the text, the title stays at its top and
-// the body under it. A card its back holds is left as the template made it.
-// Returns the card's width.
-float fitCard(gw::GameObject& card, const std::string& body) {
-    constexpr float kLine = 0.29f, kChar = 0.105f;  // a body line's height, a character's width
-    constexpr float kHeight = 1.44f, kWidth = 4.08f;  // the back as the template draws it
-    size_t lines = 1, longest = 0, run = 0;
-    for (char ch : body) {
-        if (ch == '\n') {
-            ++lines;
-            run = 0;
-        } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
-            longest = std::max(longest, ++run);
-        }
-    }
-    const float height = 0.57f + float(lines) * kLine, width = 0.5f + float(longest) * kChar;
-    if (height <= kHeight && width <= kWidth) return kWidth;
-    const float h = std::fmax(height, kHeight), w = std::fmax(width, kWidth);
-    for (gw::GameObject* ch : card.transform.children()) {
-        gw::Vec3 p = ch->transform.localPosition();
-        if (ch->name() == names::kCardBack) {
-            const gw::Vec3 s = ch->transform.localScale();
-            ch->transform.setLocalScale({s.x * w / kWidth, s.y * h / kHeight, s.z});
-        } else if (ch->name() == names::kCardTitle) {
-            p.y = h / 2.0f - 0.216f;
-        } else if (ch->name() == names::kCardBody) {
-            p.y = h / 2.0f - 0.466f - float(lines) * kLine / 2.0f;
-        } else {
-            continue;
-        }
-        if (ch->name() != names::kCardBack) ch->transform.setLocalPosition(p);
-    }
-    return w;
-}
-}  // namespace
-
 void Info_Cards::show(const Card_Source& button) {
     const gw::Component* c = componentOf(button);
     if (!c) return;
@@ -189,14 +267,10 @@ void Info_Cards::show(const Card_Source& button) {
     std::string body = t.about.empty() ? t.price : t.about + "\n" + t.price;
     if (!t.numbers.empty()) body += "\n" + t.numbers;
     if (t.range > 0.0f) body += "\nRange " + num(t.range);
-    setTexts(card, t.title, body);
     if (card) {
-        // Beside the button, on the side with room, inside the view.
-        const float half = 0.56f + fitCard(*card, body) / 2.0f;
-        const gw::Vec3 b = c->transform().position();
-        const float x = b.x > 3.5f ? b.x - half : b.x + half;
-        const float y = std::fmin(std::fmax(b.y, -4.2f), 3.9f);
-        card->transform.setPosition({x, y, card->transform.position().z});
+        const CardSize size = fitCard(*card, t.title, body, cardMinW_, cardMinH_);
+        setTexts(card, t.title, body);
+        card->transform.setPosition(placeCard(c->gameObject(), size.w, size.h));
         card->setActive(true);
     }
     if (range) {
@@ -205,6 +279,28 @@ void Info_Cards::show(const Card_Source& button) {
         range->transform.setLocalScale({d, d, 1.0f});
         range->transform.setPosition({t.rangeAt.x, t.rangeAt.y, range->transform.position().z});
     }
+}
+
+gw::Vec3 Info_Cards::placeCard(const gw::GameObject& button, float w, float h) {
+    // Beside the buttons it tells of, right or left, else above or below them, inside the picture.
+    const card_layout::View view = card_layout::viewOf(engine());
+    const card_layout::Box free = keepFree(button);
+    const gw::Vec3 b = button.transform.position();
+    const float z = card ? card->transform.position().z : 0.0f;
+    const float y = b.y;
+    const gw::Vec2 candidates[] = {{free.x1 + kClear + w / 2, y},
+                                   {free.x0 - kClear - w / 2, y},
+                                   {b.x, free.y1 + kClear + h / 2},
+                                   {b.x, free.y0 - kClear - h / 2}};
+    for (size_t i = 0; i < std::size(candidates); ++i) {
+        // Beside: slid up or down into the picture; above or below: sideways.
+        gw::Vec2 p = card_layout::keepInside(candidates[i], w, h, view, kClear);
+        const bool side = i < 2;
+        if ((side && p.x != candidates[i].x) || (!side && p.y != candidates[i].y)) continue;  // no room there
+        if (!card_layout::boxAround(p, w, h).overlaps(free)) return {p.x, p.y, z};
+    }
+    const gw::Vec2 p = card_layout::keepInside(candidates[b.x > view.cx ? 1 : 0], w, h, view, kClear);
+    return {p.x, p.y, z};
 }
 
 void Info_Cards::hide() {
@@ -224,10 +320,69 @@ void Info_Cards::enemyAppeared(const std::string& type) {
         const auto* level = o ? o->getComponent<Master_Instance>() : nullptr;
         body.replace(pos, 7, num(level ? level->Sorcerer_Runes_Time : 0.0f));
     }
-    setTexts(enemyCard, "New enemy: " + title, body);
+    title = "New enemy: " + title;
+    const CardSize size = fitCard(*enemyCard, title, body, enemyMinW_, enemyMinH_);
+    setTexts(enemyCard, title, body);
+    enemyCard->transform.setPosition(placeEnemyCard(size.w, size.h));
     enemyCard->setActive(true);
     cancel("hideEnemyCard");
     schedule("hideEnemyCard", enemyCardSeconds);
+}
+
+std::vector<gw::Vec2> Info_Cards::roadEnds(gw::Engine& engine, float length) {
+    const card_layout::View view = card_layout::viewOf(engine);
+    const card_layout::Box picture{view.left(), view.bottom(), view.right(), view.top()};
+    std::vector<std::string> roads;
+    for (const gw::ObjectRef& o : engine.allObjects())
+        if (const auto* w = o ? o->getComponent<waves>() : nullptr)
+            for (const std::string& r : w->pathList)
+                if (std::find(roads.begin(), roads.end(), r) == roads.end()) roads.push_back(r);
+    std::vector<gw::Vec2> out;
+    for (const std::string& road : roads) {
+        std::vector<gw::Vec2> points;
+        for (int i = 0;; ++i) {
+            const gw::ObjectRef wp = engine.find(road + std::to_string(i));
+            if (!wp) break;
+            points.push_back({wp->transform.position().x, wp->transform.position().y});
+        }
+        if (const gw::ObjectRef end = engine.find(road + "End"))
+            points.push_back({end->transform.position().x, end->transform.position().y});
+        // From the start inwards, then from the end back: where they come in and where they arrive.
+        for (int pass = 0; pass < 2; ++pass, std::reverse(points.begin(), points.end())) {
+            float walked = -1.0f;  // below 0 until the road is in the picture
+            constexpr float kStep = 0.1f;
+            for (size_t i = 0; i + 1 < points.size() && walked < length; ++i) {
+                const gw::Vec2 a = points[i], b = points[i + 1];
+                const float len = std::hypot(b.x - a.x, b.y - a.y);
+                for (float d = 0; d < len && walked < length; d += kStep) {
+                    const gw::Vec2 q{a.x + (b.x - a.x) * d / len, a.y + (b.y - a.y) * d / len};
+                    if (walked < 0 && !picture.contains(q)) continue;
+                    walked = walked < 0 ? 0 : walked + kStep;
+                    out.push_back(q);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+gw::Vec3 Info_Cards::placeEnemyCard(float w, float h) {
+    // Where the template puts it, unless a road comes in under it there: then along the top, or
+    // at the bottom, wherever no road's entry lies under it.
+    const card_layout::View view = card_layout::viewOf(engine());
+    const std::vector<gw::Vec2> entries = roadEnds(engine(), kEntryLength);
+    const gw::Vec2 home{enemyCardHome_.x, enemyCardHome_.y};
+    // Along its row, nearest first, then along the same row at the bottom of the picture.
+    for (const float y : {home.y, 2 * view.cy - home.y})
+        for (int k = 0; k <= 40; ++k) {
+            const gw::Vec2 spot{home.x + (k % 2 ? 1.0f : -1.0f) * float((k + 1) / 2) * 0.5f, y};
+            const gw::Vec2 p = card_layout::keepInside(spot, w, h, view, kClear);
+            if (p.x != spot.x && k > 0) continue;  // past the edge: the same as a spot already tried
+            const card_layout::Box b = card_layout::boxAround(p, w + 2 * kEntryClear, h + 2 * kEntryClear);
+            if (std::none_of(entries.begin(), entries.end(), [&](gw::Vec2 q) { return b.contains(q); }))
+                return {p.x, p.y, enemyCardHome_.z};
+        }
+    return enemyCardHome_;
 }
 
 void Info_Cards::hideEnemyCard() {

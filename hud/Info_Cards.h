@@ -1,6 +1,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/ui.h"
@@ -38,7 +39,12 @@ public:
     gw::ObjectRef toggle;           // the "i" button, lit while infoMode is on
 
     /// The name a card gives an enemy kind ("enemy2" -> "Sorcerer"); the kind itself when none.
-    static std::string enemyName(gw::Engine& engine, const std::string& type);
+    /// For a `count` other than 1 the plural: the card's "plural", else the name with an "s".
+    static std::string enemyName(gw::Engine& engine, const std::string& type, int count = 1);
+    /// Points every 0.1 units along each road of the level's waves, from where it comes into
+    /// the picture `length` units on, and the last `length` units to its end: where enemies walk
+    /// in and where they arrive, which the new-enemy card leaves free.
+    static std::vector<gw::Vec2> roadEnds(gw::Engine& engine, float length);
     /// The cards of the scene, or null.
     static Info_Cards* of(gw::Engine& engine);
 
@@ -67,12 +73,19 @@ private:
     void Update() override;
     void show(const Card_Source& button);
     void hide();
+    /// Where a card `w` x `h` for `button` stands: beside it and the buttons around it, in the picture.
+    gw::Vec3 placeCard(const gw::GameObject& button, float w, float h);
+    /// Where the new-enemy card stands: clear of every road's entry into the picture.
+    gw::Vec3 placeEnemyCard(float w, float h);
     /// The component behind a card source, or null when it is none.
     static const gw::Component* componentOf(const Card_Source& source);
 
     gw::Ref<gw::Component> shown_;  // the button whose card is up
     bool hoveredThisFrame_ = false;
     std::set<std::string> seen_;  // enemy kinds that had their card
+    float cardMinW_ = 4.08f, cardMinH_ = 1.44f;   // the backs as the templates draw them
+    float enemyMinW_ = 8.4f, enemyMinH_ = 1.2f;
+    gw::Vec3 enemyCardHome_{};  // where the template puts the new-enemy card
 };
 
 }  // namespace Quorlin

@@ -9,6 +9,7 @@
 #include "core/sounds.h"
 #include "core/waves.h"
 #include "hud/Info_Cards.h"
+#include "hud/card_layout.h"
 #include "hud/Rising_Text.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -16,6 +17,7 @@
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/sprite.h"
+#include "platform/ui.h"
 #include "waves/Waves_Creator_Controller.h"
 
 namespace Quorlin {
@@ -44,6 +46,12 @@ const waves* Next_Wave::next() {
 }
 
 void Next_Wave::Start() {
+    if (preview)
+        for (gw::GameObject* ch : preview->transform.children())
+            if (ch->name() == names::kCardBack) {
+                previewMinW_ = 6.0f * std::fabs(ch->transform.localScale().x);
+                previewMinH_ = 4.0f * std::fabs(ch->transform.localScale().y);
+            }
     showPreview(false);
     Update();
 }
@@ -56,14 +64,15 @@ void Next_Wave::Update() {
     available_ = wc && lv && !lv->Finish && next() && cachedEntry_ &&
                  (!wc->started() || (wc->secondsToNextWave() >= 0.0 && lv->waveCount == 0));
     if (auto* canvas = gameObject().getComponent<gw::Canvas>()) canvas->setEnabled(available_);
-    if (!available_) {
+    // A panel up (the end panel, the pause menu, the settings) leaves no preview drawn behind it.
+    if (!available_ || gw::shownModal(engine())) {
         hovering_ = false;
         armed_ = false;
         showPreview(false);
-        return;
+        if (!available_) return;
     }
     place();
-    if (previewText && hovering_) previewText->text = previewLine();
+    if (previewText && hovering_) layoutPreview(previewLine());
 }
 
 void Next_Wave::place() {
@@ -101,7 +110,7 @@ std::string Next_Wave::previewLine() {
     std::string line = "Next wave: ";
     for (size_t i = 0; i < kinds.size(); ++i)
         line +=
-            (i ? ", " : "") + std::to_string(kinds[i].second) + " " + Info_Cards::enemyName(engine(), kinds[i].first);
+            (i ? ", " : "") + std::to_string(kinds[i].second) + " " + Info_Cards::enemyName(engine(), kinds[i].first, kinds[i].second);
     const int bonus = bonusNow();
     if (bonus > 0) line += "\nCall it now: +" + std::to_string(bonus);
     return line;
@@ -140,7 +149,36 @@ int Next_Wave::Call() {
 
 void Next_Wave::showPreview(bool on) {
     if (preview) preview->setActive(on);
-    if (on && previewText) previewText->text = previewLine();
+    if (on && previewText) layoutPreview(previewLine());
+}
+
+void Next_Wave::layoutPreview(const std::string& line) {
+    // The plate grows to its text (broken to lines no wider than the picture allows) and stands
+    // under the button, or over it at the bottom of the picture, whole inside the picture.
+    constexpr float kBackW = 6.0f, kBackH = 4.0f;  // ui/panel.svg at scale 1, and its frame
+    constexpr float kInsetX = 26.0f / 600.0f, kInsetTop = 26.0f / 400.0f, kInsetBottom = 31.0f / 400.0f;
+    constexpr float kPadX = 0.2f, kPadY = 0.1f, kClear = 0.12f, kBelow = 1.05f, kMaxWidth = 9.0f;
+    if (!previewText) return;
+    const float fs = previewText->fontSize;
+    const std::string text = card_layout::wrap(line, fs, kMaxWidth);
+    previewText->text = text;
+    if (!preview) return;
+    const float w = std::fmax(previewMinW_, (card_layout::textWidth(text, fs) + 2 * kPadX) / (1 - 2 * kInsetX));
+    const float innerH = float(card_layout::lineCount(text)) * fs + 2 * kPadY;
+    const float h = std::fmax(previewMinH_, innerH / (1 - kInsetTop - kInsetBottom));
+    const float mid = h / 2 - kInsetTop * h - h * (1 - kInsetTop - kInsetBottom) / 2;  // the parchment's middle
+    for (gw::GameObject* ch : preview->transform.children())
+        if (ch->name() == names::kCardBack) {
+            const gw::Vec3 s = ch->transform.localScale();
+            ch->transform.setLocalScale({w / kBackW, h / kBackH, s.z});
+            ch->transform.setLocalPosition({0, -mid, ch->transform.localPosition().z});
+        }
+    const card_layout::View view = card_layout::viewOf(engine());
+    const gw::Vec3 b = transform().position();
+    gw::Vec2 at{b.x, b.y - kBelow};
+    if (at.y - h / 2 < view.bottom() + kClear) at.y = b.y + kBelow;
+    at = card_layout::keepInside(at, w, h, view, kClear);
+    preview->transform.setPosition({at.x, at.y, preview->transform.position().z});
 }
 
 void Next_Wave::OnMouseOver() {

@@ -22,7 +22,7 @@ public:
 
     /// Launches the next wave now (or starts the playback); returns the bonus paid.
     int Call();
-    /// The preview's text for the next wave, e.g. "Next wave: 6 Raider, 2 Sorcerer".
+    /// The preview's text for the next wave, e.g. "Next wave: 6 Raiders, 1 Sorcerer".
     std::string previewLine();
     /// The bonus a call would pay now.
     int bonusNow() const;
@@ -40,6 +40,8 @@ private:
     void OnMouseUpAsButton() override;
     void place();
     void showPreview(bool on);
+    /// Puts `line` on the preview, its plate sized to it, the whole inside the picture.
+    void layoutPreview(const std::string& line);
 
     const waves* next();  // the next wave's definition, looked up again only when it changes
 
@@ -50,6 +52,7 @@ private:
     bool hovering_ = false;
     uint64_t hoverSince_ = 0;  // frame of the first hover frame
     bool armed_ = false;       // the press came with the preview already up
+    float previewMinW_ = 4.32f, previewMinH_ = 0.8f;  // its plate as the template draws it
 };
 
 }  // namespace Quorlin

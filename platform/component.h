@@ -1,6 +1,5 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called by the engine.
-#include <new>
 #include <typeinfo>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
@@ -172,29 +171,18 @@ public:
         return static_cast<T*>(c);
     }
     explicit operator bool() const { return get() != nullptr; }
-    /// On an empty or stale handle this reaches a fresh, detached default instance of T (never
-    /// null, never shared with the stand-ins of the last detail::kStandIns - 1 such calls); a
-    /// stale one is reported (see detail::StalePolicy).
+    /// On an empty or stale handle this reaches a new detached default instance of T of its
+    /// own, freed at the end of the frame (never null, never reached by any other call; see
+    /// detail::keepStandIn); a stale one is reported (see detail::StalePolicy).
     T* operator->() const {
         if (T* t = get()) return t;
         if (gen_ != 0) detail::reportStale(detail::refTypeName(typeid(T)), "'->'");
         if constexpr (std::is_abstract_v<T>) {
             return nullptr;
         } else {
-            // A ring of stand-ins per type, rebuilt in turn: each call gets a fresh one, a
-            // reference taken through one handle is not touched by the next kStandIns - 1 calls,
-            // and their number stays bounded however many stale calls are made.
-            struct Ring {
-                alignas(T) unsigned char storage[detail::kStandIns][sizeof(T)];
-                T* built[detail::kStandIns] = {};
-                int next = 0;
-            };
-            static Ring ring;
-            const int i = ring.next;
-            ring.next = (i + 1) % detail::kStandIns;
-            if (ring.built[i]) ring.built[i]->~T();
-            ring.built[i] = new (ring.storage[i]) T();
-            return ring.built[i];
+            T* standIn = new T();
+            detail::keepStandIn(standIn, [](void* p) { delete static_cast<T*>(p); });
+            return standIn;
         }
     }
     T& operator*() const { return *operator->(); }

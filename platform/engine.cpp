@@ -707,6 +707,7 @@ void Engine::step(float dt) {
     if (!time_.paused) runDue();  // delayed calls and routines wait in game time
     for (auto& s : systems_) s->render(*this);
     destroyMarked();
+    detail::releaseStandIns();  // references taken through stale handles end with the frame, as removed objects do
 }
 
 }  // namespace gw

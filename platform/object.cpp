@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "platform/component.h"
 #include "platform/engine.h"
@@ -62,17 +61,37 @@ void reportStale(const char* type, const char* what) {
     Log::error(line + "; such calls do nothing (reported once per type)");
 }
 
+namespace {
+struct StandIns {
+    struct Kept {
+        void* p;
+        void (*destroy)(void*);
+    };
+    std::vector<Kept> kept;
+    void release() {
+        // A stand-in's destructor may itself call through a stale handle: take turns until none is left.
+        while (!kept.empty()) {
+            std::vector<Kept> batch;
+            batch.swap(kept);
+            for (const Kept& k : batch) k.destroy(k.p);
+        }
+    }
+    ~StandIns() { release(); }
+};
+StandIns& standIns() {
+    static StandIns s;
+    return s;
+}
+}  // namespace
+
+void keepStandIn(void* p, void (*destroy)(void*)) { standIns().kept.push_back({p, destroy}); }
+void releaseStandIns() { standIns().release(); }
+size_t standInsAlive() { return standIns().kept.size(); }
+
 GameObject& inertObject() {
-    // Components added to a stand-in live as long as it does: until its turn in the ring comes
-    // round again, when they go with it.
-    alignas(GameObject) static unsigned char storage[kStandIns][sizeof(GameObject)];
-    static GameObject* built[kStandIns] = {};
-    static int next = 0;
-    const int i = next;
-    next = (i + 1) % kStandIns;
-    if (built[i]) built[i]->~GameObject();
-    GameObject* g = new (storage[i]) GameObject();
-    built[i] = g;
+    // Components added to a stand-in are its own and go with it.
+    auto* g = new GameObject();
+    keepStandIn(g, [](void* p) { delete static_cast<GameObject*>(p); });
     g->name_ = "(removed)";
     g->active_ = false;
     return *g;

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and the handles that refer to them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,25 +50,34 @@ inline SlotTable& componentSlots() {
 /// What a call through a stale handle (one whose object was removed) does. Abort (the default
 /// of debug builds): stop at the call with the handle's type and the call, so the fault shows
 /// where it is. Quiet (release builds, and tests of that behaviour): log one line per type.
-/// Either way the call reaches a fresh default stand-in, so it does nothing and nothing written
-/// through one such handle can be read through another. An empty handle (nothing was ever
-/// found, as in `find("Crossfade")->getComponent<Animator>()`) reaches the stand-in silently.
+/// Either way the call reaches a fresh default stand-in of its own (see keepStandIn), so it
+/// does nothing and nothing written through one such call can be read through another. An
+/// empty handle (nothing was ever found, as in `find("Crossfade")->getComponent<Animator>()`)
+/// reaches a stand-in silently.
 enum class StalePolicy { Abort, Quiet };
 void setStalePolicy(StalePolicy policy);
 StalePolicy stalePolicy();
 /// Reports a call `what` through a stale handle of `type` under the policy above.
 void reportStale(const char* type, const char* what);
-/// Stand-ins kept per type behind stale and empty handles: each call through such a handle
-/// gets a fresh one, rebuilt in turn, so a reference taken through one handle is never reached
-/// through the next kStandIns - 1 calls, and stale calls in a loop cost no memory.
-inline constexpr int kStandIns = 64;
-/// A fresh stand-in object: detached, inactive, named "(removed)" (see kStandIns).
+/// Stand-ins behind stale and empty handles. Every call through such a handle is given a new
+/// default instance that no other call ever reaches: a reference taken through one handle never
+/// aliases another's, however many are held. Each stand-in lives until the end of the frame it
+/// was handed out in (the point where removed objects are freed, so a reference taken through a
+/// handle is good for that frame, live or not); then all are freed (releaseStandIns), so the
+/// stand-ins alive are only those of the current frame, and stale calls in a loop over many
+/// frames cost no memory. `keepStandIn` takes ownership of `p`, freed with `destroy`.
+void keepStandIn(void* p, void (*destroy)(void*));
+/// Frees every stand-in handed out so far (the engine calls it at the end of each frame).
+void releaseStandIns();
+/// Stand-ins alive now, objects and components together (tests).
+size_t standInsAlive();
+/// A new stand-in object: detached, inactive, named "(removed)", freed at the end of the frame.
 GameObject& inertObject();
 }  // namespace detail
 
-/// Handle to a scene object. Tests empty once the object is removed; `->` on an empty handle
-/// is reported (see StalePolicy) and reaches a fresh detached stand-in, so a forgotten test
-/// cannot crash nor leak state between unrelated handles.
+/// Handle to a scene object. Tests empty once the object is removed; `->` on a stale handle
+/// is reported (see StalePolicy) and, like `->` on an empty one, reaches a stand-in of its own
+/// (see keepStandIn), so a forgotten test can neither crash nor leak state between handles.
 class ObjectRef {
 public:
     ObjectRef() = default;

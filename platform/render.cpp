@@ -115,10 +115,22 @@ struct Renderer::Impl {
     bool loadingTried = false;
     void showLoading(float done);
     /// Each returns whether something reached the picture.
-    bool drawSprite(const DrawItem& it, const SpriteRenderer& s);
+    bool drawSprite(const DrawItem& it, const SpriteRenderer& s, const SDL_Rect& clip);
+    /// Software renderer at render scale 1: draws the sprite from what its raster keeps of
+    /// SDL's per-frame scaling or resampling (soft_draw.h); false when it must go through SDL.
+    bool drawShortcut(const DrawItem& it, const SpriteRenderer& s, const detail::SpriteRaster& ra, SDL_BlendMode blend,
+                      SDL_Color c, const SDL_Rect& clip);
+    bool shortcuts() const {
+        return software && opt.softwareShortcuts && density == 1.0f && h == lh;
+    }
     /// The first item in drawing order that can change a pixel of `clip`: the last opaque,
-    /// untinted-alpha sprite covering it all hides everything before it (and the background).
-    size_t firstSeen(const SDL_Rect& clip);
+    /// untinted-alpha sprite covering it all hides everything before it and the background
+    /// (`covered` says there is one; it may be the first item).
+    size_t firstSeen(const SDL_Rect& clip, bool& covered);
+    /// The opaque sprite changes every pixel of `clip`.
+    bool covers(const DrawItem& it, const SpriteRenderer& s, const detail::SpriteRaster& ra, const SDL_Rect& clip) const;
+    /// Where art rasterised at its exact size on screen is copied to, in points.
+    static SDL_FRect exactRect(const DrawItem& it);
     bool drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip);
     bool savePng(const std::string& path, std::string& error);
     void sweep();
@@ -277,6 +289,11 @@ void Renderer::Impl::makeCaches() {
     so.threads = opt.rasterThreads;
     if (opt.spriteStore) so.storeFolder = engine.persistentDataPath() + "cache/sprites";
     so.storeBytes = opt.spriteStoreBytes;
+    // Opaque art over the whole picture is copied in the picture's own format where that keeps
+    // an alpha channel (tinted or faded, it then blends as the other 8888 formats do).
+    const Uint32 target = surface ? surface->format->format : window ? SDL_GetWindowPixelFormat(window) : 0;
+    if (software && target == SDL_PIXELFORMAT_ARGB8888) so.opaqueFormat = target;
+    so.keepPixels = software && opt.softwareShortcuts;
     sprites = std::make_unique<detail::SpriteCache>(engine, r, so);
     texts = std::make_unique<detail::TextCache>(engine, r);
 }
@@ -586,26 +603,29 @@ void Renderer::Impl::drawFrame() {
         placeSprites(sm, vp);
     }
 
-    // What lies under an opaque sprite covering the whole viewport cannot show: drawing starts there.
-    const size_t first = visible ? firstSeen(vp) : 0;
+    // What lies under an opaque sprite covering the whole viewport cannot show: drawing starts
+    // there, and neither the background nor (when the viewport is the whole picture) the clear shows.
+    bool covered = false;
+    const size_t first = visible ? firstSeen(vp, covered) : 0;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    if (!visible || first == 0 || vp.x > 0 || vp.y > 0 || vp.w < lw || vp.h < lh) SDL_RenderClear(r);
+    if (!visible || !covered || vp.x > 0 || vp.y > 0 || vp.w < lw || vp.h < lh) SDL_RenderClear(r);
     if (!visible) {
-        stats.drawn = 0;
+        stats.drawn = stats.shortcuts = 0;
         return;  // nothing to look through: a black picture
     }
-    if (first == 0) {
+    if (!covered) {
         const SDL_Color bg = toSdl(cam->backgroundColor);
         SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
         SDL_RenderFillRect(r, &vp);
     }
     SDL_RenderSetClipRect(r, &vp);
     uint64_t drawn = 0;
+    stats.shortcuts = 0;
     for (size_t k = first; k < items.size(); ++k) {
         const DrawItem& it = items[k];
         drawn += it.text ? drawText(it, static_cast<const Text&>(*it.comp), sm, vp)
-                         : drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp));
+                         : drawSprite(it, static_cast<const SpriteRenderer&>(*it.comp), vp);
     }
     flush();
     stats.drawn = drawn;
@@ -786,20 +806,50 @@ void Renderer::Impl::collect() {
     });
 }
 
-size_t Renderer::Impl::firstSeen(const SDL_Rect& clip) {
+bool Renderer::Impl::covers(const DrawItem& it, const SpriteRenderer& s, const detail::SpriteRaster& ra,
+                            const SDL_Rect& clip) const {
+    float wide = 0, high = 0;
+    if (!software) return coversUpright(it.p, clip, wide, high);
+    // The software renderer copies to whole pixels, cutting off a fraction at the far edges:
+    // only what it surely covers counts (at render scale 1; elsewhere nothing is taken as hidden).
+    if (!shortcuts() || s.flipX || s.flipY) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(ra.tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    SDL_FRect d{};
+    if (ra.step >= detail::SpriteCache::kExactStep) {
+        d = exactRect(it);
+    } else {
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const detail::SoftPlan plan = detail::planQuad(it.p, uv, tw, th);
+        if (plan.kind != detail::SoftPlan::Kind::Copy || plan.src.w != tw || plan.src.h != th) return false;
+        d = plan.dst;
+    }
+    const SDL_Rect px{int(d.x), int(d.y), int(d.w), int(d.h)};
+    return px.x <= clip.x && px.y <= clip.y && px.x + px.w >= clip.x + clip.w && px.y + px.h >= clip.y + clip.h;
+}
+
+SDL_FRect Renderer::Impl::exactRect(const DrawItem& it) {
+    const float x0 = std::min(it.p[0].x, it.p[2].x), y0 = std::min(it.p[0].y, it.p[2].y);
+    return {x0, y0, std::max(it.p[0].x, it.p[2].x) - x0, std::max(it.p[0].y, it.p[2].y) - y0};
+}
+
+size_t Renderer::Impl::firstSeen(const SDL_Rect& clip, bool& covered) {
+    covered = false;
     for (size_t k = items.size(); k-- > 0;) {
         const DrawItem& it = items[k];
         if (it.text || !it.shown) continue;
         const auto& s = static_cast<const SpriteRenderer&>(*it.comp);
         if (channel(s.color.a) != 255) continue;
         const detail::SpriteRaster* ra = sprites->raster(*it.art, s.sprite.path, it.step, stats.frames, false, nullptr);
-        float wide = 0, high = 0;
-        if (ra && ra->opaque && coversUpright(it.p, clip, wide, high)) return k;
+        if (ra && ra->opaque && covers(it, s, *ra, clip)) {
+            covered = true;
+            return k;
+        }
     }
     return 0;
 }
 
-bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s) {
+bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, const SDL_Rect& clip) {
     if (!it.shown) return false;
     const SDL_Color c = toSdl(s.color);
     if (c.a == 0) return false;  // blended at alpha 0: no pixel changes
@@ -811,16 +861,78 @@ bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s) {
         // Rasterised at its size on screen: a plain copy, which SDL's software renderer does a row
         // at a time, where its triangles go a pixel at a time.
         flush();
-        const float x0 = std::min(it.p[0].x, it.p[2].x), y0 = std::min(it.p[0].y, it.p[2].y);
-        const SDL_FRect dst{x0, y0, std::max(it.p[0].x, it.p[2].x) - x0, std::max(it.p[0].y, it.p[2].y) - y0};
+        SDL_FRect dst = exactRect(it);
         const int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_SetTextureBlendMode(ra->tex, blend);
-        SDL_SetTextureColorMod(ra->tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(ra->tex, c.a);
-        SDL_RenderCopyExF(r, ra->tex, nullptr, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+        SDL_Texture* tex = ra->tex;
+        if (shortcuts() && flip == 0 && ra->pixels) {
+            // Whole pixels may make it a pixel narrower than its raster: SDL would scale it each
+            // frame; the scaled copy is kept instead.
+            SDL_Surface* px = ra->pixels.get();
+            detail::SoftPlan plan;
+            plan.kind = detail::SoftPlan::Kind::Copy;
+            plan.src = {0, 0, px->w, px->h};
+            plan.dst = dst;
+            SDL_Rect at{};
+            if (detail::scaledCopyPlace(plan, px->w, px->h, w, h, clip, at)) {
+                if (SDL_Texture* scaled = sprites->scaledCopy(*ra, at.w, at.h, stats.frames)) {
+                    ++stats.shortcuts;
+                    tex = scaled;
+                    dst = {float(at.x), float(at.y), float(at.w), float(at.h)};
+                }
+            } else if (int(dst.w) == px->w && int(dst.h) == px->h) {
+                ra->pixels.reset();  // copied at its own size: nothing is made of its pixels
+            }
+        }
+        SDL_SetTextureBlendMode(tex, blend);
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopyExF(r, tex, nullptr, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+        return true;
+    }
+    if (shortcuts() && ra->pixels && drawShortcut(it, s, *ra, blend, c, clip)) {
+        ++stats.shortcuts;
         return true;
     }
     quad(ra->tex, blend, it.p, c, s.flipX, s.flipY);
+    return true;
+}
+
+bool Renderer::Impl::drawShortcut(const DrawItem& it, const SpriteRenderer& s, const detail::SpriteRaster& ra,
+                                  SDL_BlendMode blend, SDL_Color c, const SDL_Rect& clip) {
+    float x0 = it.p[0].x, x1 = x0, y0 = it.p[0].y, y1 = y0;
+    for (const auto& q : it.p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (!(x1 - x0 <= float(limits::kMaxDrawnSide) && y1 - y0 <= float(limits::kMaxDrawnSide))) return false;
+    // The texture corners as `quad` gives them.
+    const float u0 = s.flipX ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = s.flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Surface* px = ra.pixels.get();
+    const detail::SoftPlan plan = detail::planQuad(it.p, uv, px->w, px->h);
+    SDL_Rect at{};
+    if (detail::scaledCopyPlace(plan, px->w, px->h, w, h, clip, at)) {
+        SDL_Texture* scaled = sprites->scaledCopy(ra, at.w, at.h, stats.frames);
+        if (!scaled) return false;
+        flush();
+        SDL_SetTextureBlendMode(scaled, blend);
+        SDL_SetTextureColorMod(scaled, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(scaled, c.a);
+        const SDL_FRect dst{float(at.x), float(at.y), float(at.w), float(at.h)};
+        SDL_RenderCopyF(r, scaled, nullptr, &dst);
+        return true;
+    }
+    // Triangles blended straight into the off-screen picture.
+    if (plan.kind != detail::SoftPlan::Kind::Triangles || blend != SDL_BLENDMODE_BLEND || !surface ||
+        surface->format->format != SDL_PIXELFORMAT_ARGB8888 || px->format->format != SDL_PIXELFORMAT_ABGR8888 ||
+        SDL_MUSTLOCK(surface))
+        return false;
+    const detail::TriangleShape shape = detail::triangleShape(it.p, uv, px->w, px->h);
+    const detail::Resampled* resampled = sprites->resampled(ra, shape, stats.frames);
+    if (!resampled) return false;
+    flush();
+    SDL_RenderFlush(r);  // what is queued lands first
+    detail::blendResampled(*resampled, shape.anchorX, shape.anchorY, surface, clip, c);
     return true;
 }
 

@@ -20,6 +20,9 @@ struct RenderOptions {
     int rasterThreads = 0;         // threads that rasterise sprites: 0 one per core, 1 this thread alone
     bool spriteStore = true;       // keep rasterised sprites between runs in the per-user cache folder
     uint64_t spriteStoreBytes = 256ull << 20;  // its size bound; the least recently used go first
+    // Software renderer: sprites keep what SDL would scale or resample for them each frame and
+    // only blend it (the same pixels); false draws everything through SDL, for comparisons.
+    bool softwareShortcuts = true;
 };
 
 /// The drawing system. Each frame it fills the main camera's viewport with the camera's
@@ -73,6 +76,7 @@ public:
         uint64_t loadingPictures = 0;  // loading pictures shown while a frame waited
         uint64_t textRenders = 0;    // text labels turned into textures
         uint64_t drawn = 0;          // sprites and labels drawn in the last frame
+        uint64_t shortcuts = 0;      // of them, drawn from pixels kept scaled or resampled (software)
     };
     const Stats& stats() const;
 

@@ -9,7 +9,9 @@
 
 namespace Quorlin {
 
-void Go_Main::OnMouseDown() {
+void Go_Main::OnMouseDown() { press(); }
+
+void Go_Main::press() {
     gw::playSound(engine(), sound::ButtonPress);
     schedule("CrossfadeDelayed", 0.5f);
 }

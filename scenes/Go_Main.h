@@ -7,6 +7,8 @@ namespace Quorlin {
 /// for the platform 2 s later.
 class Go_Main final : public gw::Component {
 public:
+    /// What a press does (also the end panel's key, Key_Press).
+    void press();
     void CrossfadeDelayed();
     void ExitDelayed();
 

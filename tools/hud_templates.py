@@ -78,8 +78,9 @@ def card(name, pos, sx, sy, active=True):
         {"name": "body", "position": [0, -0.15 * sy / 0.3, 0], "components": [
             {"type": "Text", "text": "", "fontSize": 0.24, "color": "#4a3322", "alignment": "center", "bold": True,
              "sortingOrder": 131}]}]}
+# Cards and the next wave's preview keep running while paused, so that a panel coming up hides them.
 cards = {"name": "Cards", "position": [0, 0, -3], "components": [
-    {"type": "Canvas", "sortingOrder": 8},
+    {"type": "Canvas", "sortingOrder": 8}, {"type": "RunsWhilePaused"},
     {"type": "Info_Cards", "card": "Cards/Card", "range": "Cards/Range", "enemyCard": "Cards/EnemyCard",
      "toggle": "GameControls/Info"}],
   "children": [card("Card", [0, 0, 0], 0.68, 0.36),
@@ -92,7 +93,8 @@ nextwave = {"name": "NextWave", "position": [0, 0, -3], "layer": "interface", "c
     {"type": "Canvas", "sortingOrder": 7},
     {"type": "SpriteRenderer", "sprite": "ui/wave_icon.svg", "sortingOrder": 2},
     {"type": "CircleCollider2D", "radius": 0.42},
-    {"type": "Next_Wave", "preview": "NextWave/Preview", "previewText": "NextWave/Preview/text"}],
+    {"type": "Next_Wave", "preview": "NextWave/Preview", "previewText": "NextWave/Preview/text"},
+    {"type": "RunsWhilePaused"}],
   "children": [{"name": "ring", "scale": [1.1, 1.1, 1], "components": [
         {"type": "SpriteRenderer", "sprite": "ui/button_round.svg", "sortingOrder": 1}]},
     {"name": "Preview", "position": [0, -1.05, 0], "children": [

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/detail/soft_draw.h"
 #include "platform/detail/sprite_store.h"
 #include "platform/detail/svg_size.h"
 #include "platform/detail/worker_pool.h"
@@ -48,6 +49,17 @@ struct SpriteRaster {
     bool opaque = false;         // every pixel fully covered: may be drawn without blending
     uint64_t lastUsed = 0;
     std::shared_ptr<RasterJob> job;  // the rasterising under way, until its texture is made
+    // Software renderer only: the texture's pixels, and what SDL would make of them each frame
+    // at the sizes the raster is shown at (soft_draw.h), made once.
+    mutable std::shared_ptr<SDL_Surface> pixels;  // let go of where nothing is made of them
+    mutable uint64_t pixelsUsed = 0;               // last frame something was made of them
+    struct Scaled {
+        int w = 0, h = 0;
+        SDL_Texture* tex = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    mutable std::vector<Scaled> scaled;
+    mutable std::vector<Resampled> resampled;
 };
 
 /// A sprite file as the drawing system knows it.
@@ -72,6 +84,10 @@ public:
         int threads = 0;        // rasterising threads; 0: one per core, 1: the render thread alone
         std::string storeFolder;  // the persistent store; empty: none
         uint64_t storeBytes = SpriteStore::kDefaultBound;
+        // The picture's own pixel format, for art rasterised at its exact size on screen: when
+        // opaque, it is made in this format, so that drawing it copies rows without converting.
+        uint32_t opaqueFormat = 0;
+        bool keepPixels = false;  // software renderer: rasters keep their pixels (see SpriteRaster)
     };
     SpriteCache(Engine& engine, SDL_Renderer* r, const Options& options);
     ~SpriteCache();
@@ -99,6 +115,12 @@ public:
     /// Makes the textures of finished rasterising; stops after `budget` once it has made one,
     /// except for rasters whose tickets are in `needed`, which are always made.
     void finish(std::span<const WorkerPool::Ticket> needed, std::chrono::microseconds budget);
+    /// Software renderer: the raster scaled to w x h as SDL scales it before blending, kept
+    /// with it; null when it has no pixels kept or the scaling fails.
+    SDL_Texture* scaledCopy(const SpriteRaster& ra, int w, int h, uint64_t frame);
+    /// Software renderer: the raster resampled for two triangles of `shape`, kept with it; null
+    /// when it has no pixels kept or SDL would sample outside it.
+    const Resampled* resampled(const SpriteRaster& ra, const TriangleShape& shape, uint64_t frame);
     /// Rasterises sizes wanted soon (a coming scene's) for up to `budget` when there is no
     /// worker thread to do it in the background; how many were done.
     int ahead(std::chrono::microseconds budget) { return pool_->runAhead(budget); }
@@ -118,6 +140,8 @@ private:
     SDL_Renderer* r_;
     int maxSide_;
     uint32_t format_;  // the texture format SDL makes of an RGBA surface: rasters are made in it
+    uint32_t opaqueFormat_;
+    bool keepPixels_;
     StringMap<SpriteArt> art_;
     const nlohmann::json* info_ = nullptr;  // data/sprites/sprites.json, kept by Assets
     bool infoRead_ = false;
@@ -161,6 +185,10 @@ public:
     bool available() const { return ttf_; }
     /// The label rendered for a line height of `px` screen pixels; null when it cannot be.
     const TextRaster* get(const Text& t, float px, uint64_t frame);
+    /// The size, in world units before the object's scale, of `t` drawn at a line height of `px`
+    /// pixels: the label's texture (or its outline's, when larger) as `get` makes it. False, with
+    /// 0 x 0, when it would not be drawn.
+    bool measure(const Text& t, float px, float& w, float& h);
     void sweep(uint64_t frame);
     uint64_t renderCount() const { return renders_; }
 
@@ -172,6 +200,12 @@ private:
     };
     Face* face(const std::string& name, bool bold);
     TTF_Font* sized(Face& f, int pt, int outline);
+    struct Pick {
+        Face* face = nullptr;
+        int pt = 0, outlinePx = 0, align = 0;
+    };
+    /// The face, point size, outline and alignment a label is rendered with at `px`.
+    bool pick(const Text& t, float px, Pick& out);
 
     Engine& engine_;
     SDL_Renderer* r_;

@@ -58,6 +58,26 @@ bool plainPixels(std::string_view v, float& out) {
     return out > 0.0f && std::isfinite(out);
 }
 
+constexpr size_t kVariantsKept = 6;  // scaled or resampled versions of one raster
+
+void release(SpriteRaster& ra) {
+    if (ra.tex) SDL_DestroyTexture(ra.tex);
+    for (auto& v : ra.scaled)
+        if (v.tex) SDL_DestroyTexture(v.tex);
+    ra.tex = nullptr;
+    ra.scaled.clear();
+    ra.resampled.clear();
+}
+
+/// Makes room for one more variant: the least recently used goes when there are enough.
+template <class V, class Drop> void makeRoom(std::vector<V>& kept, Drop&& drop) {
+    if (kept.size() < kVariantsKept) return;
+    auto oldest = std::min_element(kept.begin(), kept.end(),
+                                   [](const V& a, const V& b) { return a.lastUsed < b.lastUsed; });
+    drop(*oldest);
+    kept.erase(oldest);
+}
+
 }  // namespace
 
 /// Rasterising of one SVG size, shared by the render thread and one worker task. The worker
@@ -65,6 +85,7 @@ bool plainPixels(std::string_view v, float& out) {
 struct RasterJob {
     std::shared_ptr<const std::vector<uint8_t>> svg;
     SpriteKey key;  // with the width and format to make
+    uint32_t opaqueFormat = 0;  // when set, an opaque result is made in this format instead
     SpriteStore* store = nullptr;
     WorkerPool::Ticket ticket;  // render thread only
 
@@ -82,25 +103,40 @@ struct RasterJob {
 
     /// The worker's part.
     void run() {
-        if (store && (surface = store->read(key, opaque))) {
-            fromStore = true;
-            return;
+        if (store) {
+            SpriteKey asOpaque = key;
+            asOpaque.format = opaqueFormat;
+            if (opaqueFormat && (surface = store->read(asOpaque, opaque))) {
+                key = asOpaque;
+                fromStore = true;
+                return;
+            }
+            if ((surface = store->read(key, opaque))) {
+                fromStore = true;
+                return;
+            }
         }
         SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), int(svg->size()));
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.width, 0) : nullptr;
         if (rw) SDL_RWclose(rw);
-        if (s) {
-            // The conversion SDL_CreateTextureFromSurface would make, done here instead (a plain
-            // copy when the formats agree), so that the surface is surely in key.format.
-            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, key.format, 0);
-            SDL_FreeSurface(s);
-            s = c;
-        }
         if (!s) {
             error = SDL_GetError();
             return;
         }
-        opaque = fullyOpaque(s, key.format);
+        const Uint32 made = s->format->format;
+        opaque = fullyOpaque(s, made);
+        if (opaque && opaqueFormat) key.format = opaqueFormat;
+        if (made != key.format) {
+            // The conversion SDL_CreateTextureFromSurface would make, done here instead, so that
+            // the surface is surely in key.format (the 8888 formats convert without loss).
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, key.format, 0);
+            SDL_FreeSurface(s);
+            s = c;
+            if (!s) {
+                error = SDL_GetError();
+                return;
+            }
+        }
         surface = s;
     }
 };
@@ -180,7 +216,12 @@ SDL_Texture* uploadTexture(SDL_Renderer* r, SDL_Surface* s) {
 }
 
 SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* r, const Options& options)
-    : engine_(engine), r_(r), maxSide_(options.maxTextureSide), format_(SDL_PIXELFORMAT_RGBA32) {
+    : engine_(engine),
+      r_(r),
+      maxSide_(options.maxTextureSide),
+      format_(SDL_PIXELFORMAT_RGBA32),
+      opaqueFormat_(options.opaqueFormat),
+      keepPixels_(options.keepPixels) {
     IMG_Init(IMG_INIT_PNG);
     // The format SDL turns SDL_image's RGBA rasters into: the workers convert to it, so that
     // the render thread only copies, and the store keeps pixels ready to copy.
@@ -202,8 +243,7 @@ SpriteCache::~SpriteCache() {
     pool_.reset();  // joins the workers; their last writes finish first
     reportStoreErrors();
     for (auto& [path, a] : art_)
-        for (auto& ra : a.rasters)
-            if (ra.tex) SDL_DestroyTexture(ra.tex);
+        for (auto& ra : a.rasters) release(ra);
 }
 
 SpriteArt& SpriteCache::art(const std::string& path) {
@@ -238,7 +278,10 @@ SpriteArt& SpriteCache::art(const std::string& path) {
         if (!a.vector) {
             // A bitmap has one size only: it is its own single raster.
             if (SDL_Texture* tex = uploadTexture(r_, natural)) {
-                a.rasters.push_back({0, tex, fullyOpaque(natural, natural->format->format), 0, nullptr});
+                SpriteRaster one;
+                one.tex = tex;
+                one.opaque = fullyOpaque(natural, natural->format->format);
+                a.rasters.push_back(std::move(one));
                 ++rasters_;
             } else {
                 Log::error("Sprite '" + path + "' cannot be made a texture: " + SDL_GetError());
@@ -304,13 +347,56 @@ const SpriteRaster* SpriteCache::raster(SpriteArt& a, const std::string& path, i
     job->key.width = step >= kExactStep ? step - kExactStep
                                         : std::max(1, int(std::lround(a.naturalW * std::exp2(float(step) / 4.0f))));
     job->key.format = format_;
+    if (step >= kExactStep) job->opaqueFormat = opaqueFormat_;
     job->store = store_.get();
     // The task holds the job alive even if the raster is swept before it runs.
     job->ticket = pool_->submit(urgent ? WorkerPool::Lane::Now : WorkerPool::Lane::Soon, [job] { job->run(); });
     if (pending) *pending = job->ticket;
-    a.rasters.push_back({step, nullptr, false, frame, job});
+    SpriteRaster ra;
+    ra.step = step;
+    ra.lastUsed = frame;
+    ra.job = job;
+    a.rasters.push_back(std::move(ra));
     pending_.push_back({&a, path, step});
     return nullptr;
+}
+
+SDL_Texture* SpriteCache::scaledCopy(const SpriteRaster& ra, int w, int h, uint64_t frame) {
+    if (!ra.pixels) return nullptr;
+    ra.pixelsUsed = frame;
+    for (auto& v : ra.scaled)
+        if (v.w == w && v.h == h) {
+            v.lastUsed = frame;
+            return v.tex;
+        }
+    SDL_Surface* scaled = scaleLikeSdl(ra.pixels.get(), w, h);
+    SDL_Texture* tex = scaled ? SDL_CreateTextureFromSurface(r_, scaled) : nullptr;
+    if (scaled) SDL_FreeSurface(scaled);
+    Uint32 format = 0;
+    if (tex && (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 || format != ra.pixels->format->format)) {
+        SDL_DestroyTexture(tex);  // converted on the way: no longer what SDL would blend
+        tex = nullptr;
+    }
+    if (!tex) return nullptr;
+    makeRoom(ra.scaled, [](SpriteRaster::Scaled& v) { SDL_DestroyTexture(v.tex); });
+    ra.scaled.push_back({w, h, tex, frame});
+    return tex;
+}
+
+const Resampled* SpriteCache::resampled(const SpriteRaster& ra, const TriangleShape& shape, uint64_t frame) {
+    if (!ra.pixels) return nullptr;
+    ra.pixelsUsed = frame;
+    for (auto& v : ra.resampled)
+        if (v.shape == shape) {
+            v.lastUsed = frame;
+            return v.layers.empty() ? nullptr : &v;
+        }
+    Resampled made;
+    if (!resample(ra.pixels.get(), shape, made)) made.layers.clear();  // kept empty: left to SDL
+    made.lastUsed = frame;
+    makeRoom(ra.resampled, [](Resampled&) {});
+    ra.resampled.push_back(std::move(made));
+    return ra.resampled.back().layers.empty() ? nullptr : &ra.resampled.back();
 }
 
 bool SpriteCache::wait(std::span<const WorkerPool::Ticket> tickets, std::chrono::milliseconds timeout) {
@@ -348,12 +434,19 @@ void SpriteCache::finish(std::span<const WorkerPool::Ticket> needed, std::chrono
         it->tex = tex;
         it->opaque = job->opaque;
         it->job.reset();
+        std::shared_ptr<SDL_Surface> pixels(job->surface, SDL_FreeSurface);
+        job->surface = nullptr;
+        if (keepPixels_) {
+            it->pixels = pixels;
+            it->pixelsUsed = it->lastUsed;
+        }
         if (job->fromStore) {
             ++storeHits_;
         } else if (store_ && written_.insert(job->key).second) {
-            // Kept for the next start, off the render thread; the task frees the pixels.
+            // Kept for the next start, off the render thread; the task lets go of the pixels.
             SpriteStore* store = store_.get();
-            pool_->submit(WorkerPool::Lane::Later, [job, store] { store->write(job->key, job->surface, job->opaque); });
+            pool_->submit(WorkerPool::Lane::Later,
+                          [job, store, pixels] { store->write(job->key, pixels.get(), job->opaque); });
         }
         return true;
     });
@@ -374,9 +467,20 @@ void SpriteCache::sweep(uint64_t frame) {
     reportStoreErrors();
     for (auto& [path, a] : art_) {
         if (!a.vector) continue;
-        std::erase_if(a.rasters, [&](const SpriteRaster& ra) {
-            if (ra.lastUsed + kKeepFrames >= frame) return false;
-            if (ra.tex) SDL_DestroyTexture(ra.tex);
+        std::erase_if(a.rasters, [&](SpriteRaster& ra) {
+            if (ra.lastUsed + kKeepFrames >= frame) {
+                std::erase_if(ra.scaled, [&](SpriteRaster::Scaled& v) {
+                    if (v.lastUsed + kKeepFrames >= frame) return false;
+                    SDL_DestroyTexture(v.tex);
+                    return true;
+                });
+                std::erase_if(ra.resampled, [&](const Resampled& v) { return v.lastUsed + kKeepFrames < frame; });
+                // Pixels nothing was made of for a while (a sprite copied at its own size, or not
+                // drawn) are let go; should they be wanted again, SDL scales the sprite itself.
+                if (ra.pixels && ra.pixelsUsed + kKeepFrames < frame) ra.pixels.reset();
+                return false;
+            }
+            release(ra);
             if (ra.job) pool_->cancel(ra.job->ticket);  // no longer wanted: not rasterised at all if not begun
             return true;
         });

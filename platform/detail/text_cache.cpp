@@ -113,19 +113,19 @@ TTF_Font* TextCache::sized(Face& f, int pt, int outline) {
     return font;
 }
 
-const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
-    if (!ttf_ || px < 2.0f || t.text.empty()) return nullptr;
+bool TextCache::pick(const Text& t, float px, Pick& out) {
+    if (!ttf_ || px < 2.0f || t.text.empty()) return false;
     Face* f = face(t.font, t.bold);
-    if (!f) return nullptr;
+    if (!f) return false;
     // Sizes step by about 9% above 24 px so that a label scaled by an animation is
     // rendered a few times, not once a frame.
     int sizePx = int(std::lround(std::min(px, float(kMaxTextPx))));
     if (sizePx > 24) sizePx = int(std::lround(std::exp2(std::ceil(8.0f * std::log2(float(sizePx)) - 1e-3f) / 8.0f)));
     int pt = std::max(1, int(std::lround(float(sizePx) / f->heightPerPoint)));
-    const int outlinePx = t.outline.a > 0.0f ? std::max(1, int(std::lround(float(sizePx) / 14.0f))) : 0;
-    const int align = t.alignment == "left"    ? TTF_WRAPPED_ALIGN_LEFT
-                      : t.alignment == "right" ? TTF_WRAPPED_ALIGN_RIGHT
-                                               : TTF_WRAPPED_ALIGN_CENTER;
+    out.outlinePx = t.outline.a > 0.0f ? std::max(1, int(std::lround(float(sizePx) / 14.0f))) : 0;
+    out.align = t.alignment == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                : t.alignment == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                         : TTF_WRAPPED_ALIGN_CENTER;
 
     // A long line would make a texture wider than any picture: such a label is rendered at a
     // smaller size (and drawn magnified) so that its texture stays within the raster limit.
@@ -143,6 +143,42 @@ const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
         if (side > float(kMaxTextRasterSide))
             pt = std::max(1, int(std::floor(float(pt) * float(kMaxTextRasterSide) / side)));
     }
+    out.face = f;
+    out.pt = pt;
+    return true;
+}
+
+bool TextCache::measure(const Text& t, float px, float& w, float& h) {
+    w = h = 0.0f;
+    Pick pk;
+    if (!pick(t, px, pk)) return false;
+    TTF_Font* font = sized(*pk.face, pk.pt, 0);
+    if (!font) return false;
+    // The rendered surface's own size, as drawing shows it; the outline reaches a little further.
+    TTF_SetFontWrappedAlign(font, pk.align);
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!s) return false;
+    float sw = float(s->w), sh = float(s->h);
+    SDL_FreeSurface(s);
+    if (TTF_Font* fo = pk.outlinePx > 0 ? sized(*pk.face, pk.pt, pk.outlinePx) : nullptr) {
+        TTF_SetFontWrappedAlign(fo, pk.align);
+        if (SDL_Surface* so = TTF_RenderUTF8_Blended_Wrapped(fo, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
+            sw = std::max(sw, float(so->w));
+            sh = std::max(sh, float(so->h));
+            SDL_FreeSurface(so);
+        }
+    }
+    const float unit = t.fontSize / float(std::max(1, TTF_FontHeight(font)));
+    w = sw * unit;
+    h = sh * unit;
+    return true;
+}
+
+const TextRaster* TextCache::get(const Text& t, float px, uint64_t frame) {
+    Pick pk;
+    if (!pick(t, px, pk)) return nullptr;
+    Face* f = pk.face;
+    const int pt = pk.pt, outlinePx = pk.outlinePx, align = pk.align;
     key_.clear();
     key_ += t.font;
     key_ += t.bold ? "|b|" : "|r|";

@@ -9,15 +9,19 @@ using editor_test::WaveEditor;
 
 TEST_F(WaveEditor, AddButtonAppendsWavesStackedDownwardsUnderTheHolder) {
     field("CountField").text = "5";
-    field("TypeField").text = "enemy2";
-    field("PathField").text = "r2";
+    // Through the controls, as the player chooses: the kind and road buttons step to the next.
+    scene.click({-5.75f, 1.6f});  // Raider -> Sorcerer
+    scene.click({-5.75f, 0.9f});  // Road 1 -> Road 2
+    EXPECT_EQ(caption("KindButton"), "Sorcerer");
+    EXPECT_EQ(caption("RoadButton"), "Road 2");
     const gw::Vec3 button = scene.find("AddButton")->transform.position();
-    scene.click({button.x, button.y});  // through the control, as the player adds one
+    scene.click({button.x, button.y});
     add("5", "enemy2", "r2");
     add("5", "enemy2", "r2");
 
     gw::ObjectRef holder = scene.find("wavesPrefab");
     ASSERT_EQ(holder->transform.childCount(), 3u);
+    const editor_test::TemplateNumbers sorcerer = editor_test::templateNumbers("enemy2");
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         Quorlin::waves* w = wave(i);
@@ -28,9 +32,10 @@ TEST_F(WaveEditor, AddButtonAppendsWavesStackedDownwardsUnderTheHolder) {
         EXPECT_EQ(w->delay, 20);
         EXPECT_EQ(w->enemyList, std::vector<std::string>(5, "enemy2"));
         EXPECT_EQ(w->pathList, std::vector<std::string>(5, "r2"));
-        EXPECT_EQ(w->speedList, std::vector<float>(5, 0.4f));
-        EXPECT_EQ(w->lifeList, std::vector<int>(5, 20));
+        EXPECT_EQ(w->speedList, std::vector<float>(5, sorcerer.speed));
+        EXPECT_EQ(w->lifeList, std::vector<int>(5, sorcerer.life));
     }
+    EXPECT_EQ(scene.find("wave0")->findChild("Label")->getComponent<gw::Text>()->text, "0:  5 x Sorcerer, Road 2");
     EXPECT_NEAR(scene.find("wavesY")->transform.position().y, 3.1f - 1.5f, 1e-5f);
 }
 
@@ -67,7 +72,7 @@ TEST_F(WaveEditor, AddEnemiesDefaultReplacesWhatTheEntryHeld) {
     Quorlin::waves* w = wave(0);
     ASSERT_NE(w, nullptr);
     field("CountField").text = "1";
-    field("TypeField").text = "enemy3";
+    ASSERT_TRUE(controller->chooseKind("enemy3"));
     EXPECT_TRUE(controller->AddEnemiesDefault(w->object()));
     EXPECT_EQ(w->enemyList, std::vector<std::string>{"enemy3"});
     EXPECT_EQ(w->speedList.size(), 1u);
@@ -86,6 +91,9 @@ TEST_F(WaveEditor, ScrollButtonsMoveTheCameraByHalfAUnit) {
     scene.click({up.x, up.y});
     scene.click({up.x, up.y + 0.5f});
     EXPECT_NEAR(cam->transform().position().y, start.y + 0.5f, 1e-5f);
+    // The list's headings belong to its panel: they stay above the list, they do not scroll away.
+    for (const char* heading : {"WavesHeading", "EnemiesHeading"})
+        EXPECT_NEAR(scene.find(heading)->transform.position().y - cam->transform().position().y, 3.7f, 1e-5f) << heading;
     EXPECT_EQ(cam->transform().position().x, start.x);
     EXPECT_EQ(cam->transform().position().z, start.z);
 }

@@ -1,4 +1,5 @@
 #include "editor_test_support.h"
+#include "editor/editor_text.h"
 
 namespace {
 
@@ -52,16 +53,20 @@ TEST_F(WaveEditor, PressingARowShowsThatEnemyOfItsWave) {
     press(row2);
     EXPECT_EQ(field("WaveIndex").text, "1");
     EXPECT_EQ(field("Index").text, "2");
-    EXPECT_EQ(field("Name").text, "enemy3");
+    EXPECT_EQ(field("Name").text, "Brute");  // as its card calls it
     EXPECT_EQ(field("Speed").text, "0.75");
     EXPECT_EQ(field("Life").text, "35");
-    EXPECT_EQ(field("Path_").text, "r7");
+    EXPECT_EQ(field("Path_").text, "Road 7");
+    press(scene.find("0"));
+    EXPECT_EQ(field("Name").text, "a");  // a kind without a card: its own name
 
-    // Default speed is written in its short decimal form.
+    // An added wave holds its kind's own numbers, the speed in its short decimal form.
     press(wave(0)->object());
     press(scene.find("1"));
-    EXPECT_EQ(field("Speed").text, "0.4");
-    EXPECT_EQ(field("Life").text, "20");
+    const editor_test::TemplateNumbers raider = editor_test::templateNumbers("enemy1");
+    EXPECT_EQ(field("Speed").text, Quorlin::editor_text::formatFloat(raider.speed));
+    EXPECT_EQ(std::stof(field("Speed").text), raider.speed);
+    EXPECT_EQ(field("Life").text, std::to_string(raider.life));
 }
 
 TEST_F(WaveEditor, ARowWithoutAMatchingEnemyIsLoggedAndChangesNothing) {

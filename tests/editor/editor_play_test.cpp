@@ -57,14 +57,15 @@ TEST(WaveEditorPlay, ComposedSavedLoadedInANewRunAndPlayed) {
     const fs::path pref = dir / "pref";
     fs::create_directories(dir);
 
-    // First run: 3 x enemy3 on r1, then 4 x enemy2 on r2, saved as "twowaves".
+    // First run: 3 x enemy3 (Brute) on r1, then 4 x enemy2 (Sorcerer) on r2, saved as "twowaves".
+    // The kind button steps Raider, Sorcerer, Brute, Warg; the road button Road 1, Road 2.
     Script compose;
     compose.tap(10, kFieldX, kCountY).erase(20, 1).type(25, "3");
-    compose.tap(30, kFieldX, kKindY).erase(40, 6).type(55, "enemy3");
+    compose.tap(30, kFieldX, kKindY).tap(40, kFieldX, kKindY);
     compose.tap(60, kAddX, kAddY);
     compose.tap(70, kFieldX, kCountY).erase(80, 1).type(85, "4");
-    compose.tap(90, kFieldX, kKindY).erase(100, 6).type(115, "enemy2");
-    compose.tap(120, kFieldX, kRoadY).erase(130, 2).type(137, "r2");
+    compose.tap(90, kFieldX, kKindY).tap(100, kFieldX, kKindY).tap(110, kFieldX, kKindY);
+    compose.tap(120, kFieldX, kRoadY);
     compose.tap(145, kAddX, kAddY);
     compose.tap(160, kFieldX, kNameY).type(170, "twowaves");
     compose.tap(180, kSaveX, kButtonsY);
@@ -105,6 +106,31 @@ TEST(WaveEditorPlay, ComposedSavedLoadedInANewRunAndPlayed) {
         if (dx * dx + dy * dy > 1.0) ++walking;
     }
     EXPECT_EQ(walking, 4);
+    EXPECT_TRUE(support::errorLines(level).empty()) << support::errorLines(level).front();
+    fs::remove_all(dir);
+}
+
+// The phone's editor by touch: a wave of Brutes on Road 2 added with the large controls and
+// played opens the phone's level with that wave in place of its own.
+TEST(WaveEditorPlay, ThePhonesEditorComposesAndPlaysByTouch) {
+    const fs::path dir = fs::temp_directory_path() / ("gw-editor-phone-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Script touch;
+    touch.tap(10, -7.75f, 1.2f).tap(20, -7.75f, 1.2f);  // kind: Raider -> Sorcerer -> Brute
+    touch.tap(30, -4.35f, 1.2f);                        // road: Road 1 -> Road 2
+    touch.tap(40, -4.35f, 2.85f);                       // Add wave (5, the count field's own)
+    touch.tap(50, -8.35f, -3.9f);                       // Play
+    const fs::path dump = dir / "phone.json";
+    ASSERT_EQ(support::runScene("WaveEditorPhone", 200, dump, dir / "pref",
+                                "--platform android " + touch.save(dir / "phone.jsonl")),
+              0);
+    const json level = json::parse(support::readText(dump));
+    EXPECT_EQ(level["scene"], "Phone_Example_Scene");
+    EXPECT_EQ((*componentOf(level, "ComposedWaves", "Composed_Waves"))["composed"], true);
+    const json* wave = componentOf(level, "ComposedWaves/wave0", "waves");
+    ASSERT_TRUE(wave);
+    EXPECT_EQ((*wave)["enemyList"], json(std::vector<std::string>(5, "enemy3")));
+    EXPECT_EQ((*wave)["pathList"], json(std::vector<std::string>(5, "r2")));
     EXPECT_TRUE(support::errorLines(level).empty()) << support::errorLines(level).front();
     fs::remove_all(dir);
 }

@@ -6,12 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "editor_test_support.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "editor/Wave_Set_Panel.h"
 #include "waves/wave_set.h"
+#include "waves/Composed_Waves.h"
+#include "level/Master_Instance.h"
+#include "enemies/Enemies_Controller.h"
+#include "enemies/PathFollower.h"
 
 namespace {
 
@@ -25,7 +30,6 @@ protected:
         panel = scene.find("Editor")->getComponent<Quorlin::Wave_Set_Panel>();
         ASSERT_NE(panel, nullptr);
     }
-    std::string message() { return scene.find("EditorMessage")->getComponent<gw::Text>()->text; }
     fs::path setsDir() { return fs::path(scene.engine().persistentDataPath()) / "waves"; }
     void writeSet(const std::string& name, const std::string& text) {
         fs::create_directories(setsDir());
@@ -68,7 +72,7 @@ TEST_F(WaveSets, ASavedSetLoadsBackWhole) {
     panel->NextMap();
     panel->Load();
     scene.step();
-    EXPECT_EQ(message(), "Loaded \"two waves\" (2 waves) for Example_Scene.");
+    EXPECT_EQ(message(), "Loaded \"two waves\" (2 waves) for Level 1.");
     EXPECT_EQ(scene.find("wavesPrefab")->transform.childCount(), 2u);
     ASSERT_NE(wave(1), nullptr);
     EXPECT_EQ(wave(0)->enemyList, std::vector<std::string>(3, "enemy3"));
@@ -87,6 +91,8 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
     } cases[] = {
         {"kind", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 5, "enemyList": ["dragon"],
            "speedList": [1.0], "lifeList": [3], "pathList": ["r1"]}]})", "waves[0].enemyList[0]: unknown enemy kind \"dragon\""},
+        {"no enemy", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 5, "enemyList": ["StopTime"],
+           "speedList": [1.0], "lifeList": [3], "pathList": ["r1"]}]})", "waves[0].enemyList[0]: unknown enemy kind \"StopTime\""},
         {"road", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 5, "enemyList": ["enemy1"],
            "speedList": [1.0], "lifeList": [3], "pathList": ["r3"]}]})", "waves[0].pathList[0]: unknown road \"r3\""},
         {"speed", R"({"format": 1, "map": "Example_Scene", "waves": [{"delay": 5, "enemyList": ["enemy1"],
@@ -120,7 +126,9 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
         scene.step();
         EXPECT_NE(message().find(c.named), std::string::npos) << message();
         EXPECT_LE(message().size(), 200u) << "cut to fit the panel";
-        EXPECT_NE(message().find("bad.json"), std::string::npos) << message();  // the file is named
+        // The file is named within the per-user folder, never by its whole path.
+        EXPECT_NE(message().find("(waves/bad.json)"), std::string::npos) << message();
+        EXPECT_EQ(message().find(scene.engine().persistentDataPath()), std::string::npos) << message();
         EXPECT_TRUE(gw::Log::contains(c.named));
         // The list is as it was: the one wave added before.
         ASSERT_EQ(scene.find("wavesPrefab")->transform.childCount(), 1u);
@@ -129,6 +137,164 @@ TEST_F(WaveSets, AFaultySetIsRefusedByNameAndNothingIsLoaded) {
     field("SetName").text = "nothing here";
     panel->Load();
     EXPECT_EQ(message(), "There is no wave set \"nothing here\".");
+}
+
+TEST_F(WaveSets, ASetSavedByAnEarlierVersionStillLoads) {
+    // As the editor wrote sets before it offered lists: every enemy at speed 0.4 and life 20.
+    writeSet("old", R"({
+ "format": 1,
+ "map": "Example_Scene2",
+ "waves": [
+  {
+   "delay": 20,
+   "enemyList": ["enemy1", "enemy1"],
+   "lifeList": [20, 20],
+   "pathList": ["r3", "r3"],
+   "speedList": [0.4000000059604645, 0.4000000059604645]
+  },
+  {"delay": 20, "enemyList": [], "lifeList": [], "pathList": [], "speedList": []}
+ ]
+}
+)");
+    field("SetName").text = "old";
+    panel->Load();
+    scene.step();
+    EXPECT_EQ(message(), "Loaded \"old\" (2 waves) for Level 2.");
+    ASSERT_NE(wave(1), nullptr);
+    EXPECT_EQ(wave(0)->speedList, std::vector<float>(2, 0.4f));
+    EXPECT_EQ(wave(0)->lifeList, std::vector<int>(2, 20));
+    EXPECT_EQ(wave(0)->pathList, std::vector<std::string>(2, "r3"));
+    EXPECT_TRUE(wave(1)->enemyList.empty());
+    EXPECT_EQ(panel->chosenMap(), "Example_Scene2");
+}
+
+// Whatever the editor lets the player compose, it saves only what it loads back: every kind on
+// every road of every map, with counts at their bounds, round-trips exactly.
+TEST_F(WaveSets, EveryCombinationTheEditorOffersSavesAndLoadsBack) {
+    int sets = 0;
+    for (size_t m = 0; m < panel->maps.size(); ++m) {
+        panel->map = int(m);
+        for (size_t i = 0; i < panel->maps.size(); ++i) panel->NextMap();  // once round, back to map m
+        ASSERT_EQ(panel->chosenMap(), panel->maps[m]);
+        for (const Quorlin::editor_choices::Kind& kind : controller->kinds())
+            for (const std::string& road : controller->roads()) {
+                SCOPED_TRACE(panel->maps[m] + " " + kind.id + " " + road);
+                controller->Clear();
+                scene.step();
+                for (const char* count : {"999", "0", "1"}) add(count, kind.id, road);
+                ASSERT_EQ(scene.find("wavesPrefab")->transform.childCount(), 3u) << message();
+                const Quorlin::wave_set::Set before = panel->composed();
+                field("SetName").text = "set " + std::to_string(sets++);
+                panel->Save();
+                ASSERT_EQ(message(), "Saved \"" + field("SetName").text + "\" (3 waves).");
+                controller->Clear();
+                scene.step();
+                panel->NextMap();  // loading chooses the set's map again
+                panel->Load();
+                scene.step();
+                ASSERT_EQ(message().rfind("Loaded", 0), 0u) << message();
+                const Quorlin::wave_set::Set after = panel->composed();
+                EXPECT_EQ(after.map, before.map);
+                ASSERT_EQ(after.waves.size(), 3u);
+                for (size_t w = 0; w < 3; ++w) {
+                    EXPECT_EQ(after.waves[w].enemyList, before.waves[w].enemyList);
+                    EXPECT_EQ(after.waves[w].speedList, before.waves[w].speedList);
+                    EXPECT_EQ(after.waves[w].lifeList, before.waves[w].lifeList);
+                    EXPECT_EQ(after.waves[w].pathList, before.waves[w].pathList);
+                    EXPECT_EQ(after.waves[w].delay, before.waves[w].delay);
+                }
+            }
+    }
+    EXPECT_GE(sets, 6 * 4 * 2);
+}
+
+// And what it loads plays: on every map, a set of one enemy of every kind on every road, saved,
+// loaded and played; each wave the level launches walks in as composed.
+TEST_F(WaveSets, EveryKindOnEveryRoadOfEveryMapPlaysBack) {
+    const size_t maps = panel->maps.size();
+    for (size_t m = 0; m < maps; ++m) {
+        ASSERT_EQ(scene.load("WaveEditor"), "");
+        scene.step();
+        controller = scene.find("Editor")->getComponent<Quorlin::WavesEditorController>();
+        panel = scene.find("Editor")->getComponent<Quorlin::Wave_Set_Panel>();
+        for (size_t i = 0; i < m; ++i) panel->NextMap();
+        const std::string map = panel->chosenMap();
+        SCOPED_TRACE(map);
+        std::vector<std::pair<std::string, std::string>> composed;  // (kind, road) of each wave
+        for (const Quorlin::editor_choices::Kind& kind : controller->kinds())
+            for (const std::string& road : controller->roads()) {
+                add("1", kind.id, road);
+                composed.push_back({kind.id, road});
+            }
+        field("SetName").text = "every " + map;
+        panel->Save();
+        controller->Clear();
+        scene.step();
+        panel->Load();
+        scene.step();
+        ASSERT_EQ(scene.find("wavesPrefab")->transform.childCount(), composed.size()) << message();
+        gw::Log::clear();
+        panel->Play();
+        scene.step(2);
+        ASSERT_EQ(scene.engine().sceneName(), map);
+        gw::ObjectRef holder = scene.find("ComposedWaves");
+        ASSERT_TRUE(holder);
+        ASSERT_TRUE(holder->getComponent<Quorlin::Composed_Waves>()->composed);
+        auto* master = scene.find("Instance_Point")->getComponent<Quorlin::Master_Instance>();
+        std::vector<gw::ObjectRef> list{holder};
+        for (gw::GameObject* w : holder->transform.children()) list.push_back(w->ref());
+        ASSERT_EQ(list.size(), composed.size() + 1);
+        std::set<std::string> seen;  // by name: each enemy is named with a running number
+        for (size_t w = 0; w < composed.size(); ++w) {
+            SCOPED_TRACE(composed[w].first + " on " + composed[w].second);
+            master->createWave(list, int(w) + 1);
+            scene.advance(1.2f);
+            std::vector<gw::GameObject*> fresh;
+            for (const gw::ObjectRef& o : scene.engine().findGameObjectsWithTag("Respawn"))
+                if (o->getComponent<Quorlin::Enemies_Controller>() && seen.insert(o->name()).second)
+                    fresh.push_back(o.get());
+            ASSERT_EQ(fresh.size(), 1u);
+            EXPECT_EQ(fresh[0]->getComponent<Quorlin::Enemies_Controller>()->type, composed[w].first);
+            const auto& road = fresh[0]->getComponent<Quorlin::PathFollower>()->path;
+            ASSERT_FALSE(road.empty());
+            EXPECT_EQ(road.front()->name(), composed[w].second + "0");
+            EXPECT_EQ(road.back()->name(), composed[w].second + "End");
+        }
+        for (const gw::LogLine& line : gw::Log::lines()) EXPECT_NE(line.level, gw::LogLevel::Error) << line.text;
+    }
+}
+
+TEST_F(WaveSets, WhatCouldNotBeLoadedBackIsNotSaved) {
+    // A road of the map the wave was composed for, then a map without it.
+    panel->NextMap();  // Level 2: three roads
+    add("3", "enemy1", "r3");
+    panel->NextMap();  // Level 3: two
+    field("SetName").text = "lost road";
+    panel->Save();
+    EXPECT_EQ(message(), "Not saved: Wave 0 walks Road 3, which Level 3 has not: choose its map again or remove the wave.");
+    panel->Play();
+    EXPECT_EQ(message().rfind("Wave 0 walks Road 3", 0), 0u) << message();
+
+    // More than a set file may hold: refused whole, nothing written.
+    controller->Clear();
+    scene.step();
+    for (int i = 0; i < 8; ++i) add("999", "enemy4", "r1");
+    field("SetName").text = "huge";
+    panel->Save();
+    EXPECT_EQ(message().rfind("Not saved: The set is too large to keep", 0), 0u) << message();
+    EXPECT_FALSE(fs::exists(setsDir() / "huge.json"));
+    EXPECT_FALSE(fs::exists(setsDir() / "lost road.json"));
+
+    // No more waves than a set may hold can be added.
+    controller->Clear();
+    scene.step();
+    for (int i = 0; i < Quorlin::WavesEditorController::kMaxWaves; ++i) add("0");
+    add("1");
+    EXPECT_EQ(message(), "A set holds at most 100 waves; no wave added.");
+    EXPECT_EQ(scene.find("wavesPrefab")->transform.childCount(), size_t(Quorlin::WavesEditorController::kMaxWaves));
+    field("SetName").text = "full";
+    panel->Save();
+    EXPECT_EQ(message(), "Saved \"full\" (100 waves).");
 }
 
 TEST_F(WaveSets, APipeOrADeviceAtASetsNameIsRefusedWithoutWaiting) {

@@ -2,15 +2,34 @@
 // The wave editor scene, loaded and set up, with shortcuts to its fields and entries.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/waves.h"
 #include "platform/controls.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "support/test_scene.h"
 #include "editor/WavesEditorController.h"
 
 namespace editor_test {
+
+/// An enemy template's own walking speed and life, read from its file.
+struct TemplateNumbers {
+    float speed = 0;
+    int life = 0;
+};
+inline TemplateNumbers templateNumbers(const std::string& kind) {
+    std::ifstream in(std::string(GW_TEST_DATA_DIR) + "/resources/Enemies/" + kind + ".json");
+    const nlohmann::json t = nlohmann::json::parse(in);
+    TemplateNumbers out;
+    for (const nlohmann::json& c : t["components"]) {
+        if (c["type"] == "PathFollower") out.speed = c["speed"].get<float>();
+        if (c["type"] == "Enemies_Controller") out.life = c["life"].get<int>();
+    }
+    return out;
+}
 
 class WaveEditor : public ::testing::Test {
 protected:
@@ -26,12 +45,17 @@ protected:
         EXPECT_NE(f, nullptr) << name;
         return f ? *f : dummy;
     }
-    /// Adds a wave of `count` enemies of `kind` on `road` through the panel's fields.
+    /// Adds a wave of `count` enemies of `kind` on `road` through the count field and the
+    /// editor's choices (which must offer them).
     void add(const std::string& count, const std::string& kind = "enemy1", const std::string& road = "r1") {
         field("CountField").text = count;
-        field("TypeField").text = kind;
-        field("PathField").text = road;
+        EXPECT_TRUE(controller->chooseKind(kind)) << kind;
+        EXPECT_TRUE(controller->chooseRoad(road)) << road;
         controller->Add();
+    }
+    std::string message() { return scene.find("EditorMessage")->getComponent<gw::Text>()->text; }
+    std::string caption(const std::string& button) {
+        return scene.find(button)->findChild("caption")->getComponent<gw::Text>()->text;
     }
     Quorlin::waves* wave(int i) {
         gw::ObjectRef go = scene.find("wave" + std::to_string(i));

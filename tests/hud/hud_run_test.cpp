@@ -191,7 +191,7 @@ TEST_F(HudRun, NextWaveStartsTheWavesThenCallsTheNextEarlyForABonus) {
     EXPECT_EQ((*support::objectAt(hover, "LevelHUD/NextWave/Preview"))["active"], true);
     const std::string preview = support::textAt(hover, "LevelHUD/NextWave/Preview/text");
     // The second wave: six of the first kind and two sorcerers.
-    ASSERT_EQ(preview.rfind("Next wave: 6 Raider, 2 Sorcerer\nCall it now: +", 0), 0u) << preview;
+    ASSERT_EQ(preview.rfind("Next wave: 6 Raiders, 2 Sorcerers\nCall it now: +", 0), 0u) << preview;
     const int shown = std::stoi(preview.substr(preview.rfind('+') + 1));
 
     const json called = runFile("Example_Scene", 609, script);
@@ -235,7 +235,7 @@ TEST_F(HudRun, OnAPhoneTheFirstTapOnNextWaveShowsThePreviewAndTheSecondCalls) {
     const json once = run("Phone_Example_Scene", 9, first, "--platform android");
     EXPECT_TRUE(support::objectAt(once, "HUD/pressSpace"));  // not started yet
     EXPECT_EQ((*support::objectAt(once, "LevelHUD/NextWave/Preview"))["active"], true);
-    EXPECT_EQ(support::textAt(once, "LevelHUD/NextWave/Preview/text"), "Next wave: 6 Raider");
+    EXPECT_EQ(support::textAt(once, "LevelHUD/NextWave/Preview/text"), "Next wave: 6 Raiders");
 
     std::vector<json> twice = first;
     twice.push_back(pointer(10, "down", -8.9, 2.4));

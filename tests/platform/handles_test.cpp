@@ -1,6 +1,10 @@
 // Calls through stale handles: loud in debug builds, harmless and unshared in release builds.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "platform/log.h"
 #include "support/stale_policy.h"
 #include "support/test_scene.h"
@@ -66,35 +70,76 @@ TEST_F(StaleHandles, AStandInNeverJoinsTheSceneAndWhatItIsGivenStaysValid) {
     EXPECT_EQ(live->transform.childCount(), 0u);
 
     Lonely& added = goneA->addComponent<Lonely>();
-    goneB->setName("other");  // resets the stand-in; the component handed out must survive it
+    goneB->setName("other");  // another stale call; the component handed out must survive it
     added.value = 3;
     EXPECT_EQ(added.value, 3);
     EXPECT_EQ(goneA->getComponent<Lonely>(), nullptr);
 }
 
-TEST_F(StaleHandles, AReferenceTakenThroughOneIsNotReachedThroughAnother) {
+// Each call through a stale handle gets a stand-in of its own, kept until the end of the frame:
+// references held through many handles of one type (far more than a reused ring of stand-ins
+// would hold) never share memory, and nothing of them is left once the frame ends.
+TEST_F(StaleHandles, ReferencesHeldThroughManyStaleHandlesNeverAliasAndEndWithTheFrame) {
     const support::QuietStaleHandles quiet;
-    Lonely& a = *refA;
-    a.value = 7;
-    a.items.assign(100, 1);
-    Lonely& b = *refB;  // would rebuild the one stand-in a refers to
-    EXPECT_NE(&a, &b);
-    EXPECT_EQ(b.value, 0);
-    EXPECT_EQ(a.value, 7);
-    EXPECT_EQ(a.items.size(), 100u);
-    gw::GameObject& objA = *goneA;
-    objA.setName("mine");
-    gw::GameObject& objB = *goneB;
-    EXPECT_NE(&objA, &objB);
-    EXPECT_EQ(objA.name(), "mine");
-
-    // However many stale calls are made, the stand-ins stay a fixed few: a component given to
-    // each of them lives no longer than its stand-in's turn in the ring.
-    for (int i = 0; i < 10 * gw::detail::kStandIns; ++i) {
-        goneA->addComponent<Lonely>().items.push_back(i);
-        refA->items.push_back(i);
+    constexpr int kHandles = 1000;
+    std::vector<gw::Ref<Lonely>> refs;
+    std::vector<gw::ObjectRef> objs;
+    for (int i = 0; i < kHandles; ++i) {
+        gw::ObjectRef o = scene.spawn("gone");
+        refs.emplace_back(&o->addComponent<Lonely>());
+        objs.push_back(o);
+        scene.destroy(o);
     }
-    EXPECT_LE(Lonely::live, 3 * gw::detail::kStandIns) << "stand-ins and what they were given are bounded";
+    scene.step();
+    ASSERT_EQ(Lonely::live, 0);
+    ASSERT_EQ(gw::detail::standInsAlive(), 0u);
+
+    std::vector<Lonely*> held;
+    std::vector<gw::GameObject*> heldObjects;
+    std::set<const void*> addresses;
+    for (int i = 0; i < kHandles; ++i) {
+        Lonely& l = *refs[size_t(i)];
+        l.value = i;
+        l.items.assign(3, i);
+        gw::GameObject& g = *objs[size_t(i)];
+        g.setName("mine" + std::to_string(i));
+        g.transform.setLocalPosition({float(i), 0, 0});
+        held.push_back(&l);
+        heldObjects.push_back(&g);
+        addresses.insert(&l);
+        addresses.insert(&g);
+        // A second call, through another handle to the same removed object, reaches another stand-in.
+        const gw::Ref<Lonely> copy = refs[size_t(i)];
+        EXPECT_EQ(copy->value, 0);
+        copy->value = -1;
+    }
+    EXPECT_EQ(addresses.size(), size_t(2 * kHandles)) << "two references share a stand-in";
+    for (int i = 0; i < kHandles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(held[size_t(i)]->value, i);
+        EXPECT_EQ(held[size_t(i)]->items, std::vector<int>(3, i));
+        EXPECT_EQ(heldObjects[size_t(i)]->name(), "mine" + std::to_string(i));
+        EXPECT_EQ(heldObjects[size_t(i)]->transform.localPosition().x, float(i));
+    }
+    held.clear();
+    heldObjects.clear();
+
+    // The frame's end frees them all (and what they were given); stale calls frame after frame
+    // keep only the current frame's.
+    scene.step();
+    EXPECT_EQ(gw::detail::standInsAlive(), 0u);
+    EXPECT_EQ(Lonely::live, 0);
+    for (int frame = 0; frame < 100; ++frame) {
+        for (int i = 0; i < 50; ++i) {
+            refs[size_t(i)]->items.assign(100, i);
+            objs[size_t(i)]->addComponent<Lonely>().items.push_back(i);
+        }
+        EXPECT_EQ(gw::detail::standInsAlive(), 100u);
+        EXPECT_EQ(Lonely::live, 100);
+        scene.step();
+        ASSERT_EQ(gw::detail::standInsAlive(), 0u) << "frame " << frame;
+    }
+    EXPECT_EQ(Lonely::live, 0);
 }
 
 TEST_F(StaleHandles, DebugBuildsStopAtTheCallWithTheType) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -372,6 +373,94 @@ TEST(Runner, ScreenshotFlagWritesAPngOfTheOffscreenSize) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_EQ(pngSize(file), std::make_pair(320, 180));
     std::remove(file.c_str());
+}
+
+// The software renderer's kept scaled and resampled sprites against SDL drawing everything
+// itself: every pixel of every frame the same. The sprites move by fractions of a pixel, so that
+// their whole-pixel sizes and places change; between them they take every path: upright and
+// scaled, mirrored (triangles), turned, flipped, tinted, translucent, over the picture's edge,
+// cut by a letterboxed viewport, and a full-picture cover a fraction of a pixel short.
+TEST(SoftwareShortcuts, DrawTheSamePixelsAsSdl) {
+    struct Side {
+        support::TestScene scene;
+        gw::Renderer* renderer = nullptr;
+        std::vector<gw::SpriteRenderer*> sprites;
+    };
+    Side sides[2];
+    const int w = 320, h = 180;
+    for (int k = 0; k < 2; ++k) {
+        Side& side = sides[k];
+        auto& cam = side.scene.add<gw::Camera>(side.scene.spawn("Main Camera"));
+        cam.backgroundColor = kBackground;
+        gw::RenderOptions opt;
+        opt.mode = gw::RenderOptions::Mode::Offscreen;
+        opt.width = w;
+        opt.height = h;
+        opt.spriteStore = false;
+        opt.softwareShortcuts = k == 0;
+        std::string error;
+        auto r = gw::Renderer::create(side.scene.engine(), opt, error);
+        ASSERT_TRUE(r) << error;
+        side.renderer = r.get();
+        side.scene.engine().addSystem(std::move(r));
+        struct Art {
+            const char* path;
+            Vec3 pos;
+            float scaleX, scaleY, turn;
+            Color color;
+            bool flipX;
+        } arts[] = {
+            {"map/example_scene3.svg", {0.004f, 0, 5}, 0.9995f, 0.9995f, 0, {1, 1, 1, 1}, false},
+            {"enemies/enemy1_walk3.svg", {-3, -1, 1}, 1.13f, 1.13f, 0, {1, 1, 1, 1}, false},
+            {"enemies/enemy1_walk3.svg", {-1, -1, 1}, -1.13f, 1.13f, 0, {1, 1, 1, 1}, false},
+            {"enemies/enemy2_walk3.svg", {1, -1, 1}, -0.87f, 0.87f, 0, {0.8f, 0.5f, 0.3f, 1}, false},
+            {"enemies/enemy3_walk3.svg", {3, -1, 1}, 0.9f, 0.9f, 0, {1, 1, 1, 0.6f}, false},
+            {"enemies/enemy3_walk3.svg", {5, 1, 1}, -0.9f, 0.9f, 0, {0.5f, 1, 1, 0.7f}, false},
+            {"map/tree.svg", {-7.9f, 0, 0}, 1.2f, 1.2f, 0, {1, 1, 1, 1}, false},
+            {"map/tree.svg", {7.8f, -4.9f, 0}, -1.2f, 1.2f, 0, {1, 1, 1, 1}, false},
+            {"map/bush.svg", {0, 2, 0}, 1.4f, 1.4f, 30, {1, 1, 1, 1}, false},
+            {"map/rock.svg", {-5, 3, 0}, 1.3f, 1.3f, 0, {1, 1, 1, 1}, true},
+            {"enemies/lifebar.svg", {2, 3, 0}, 0.61f, 1.0f, 0, {1, 1, 1, 1}, false},
+            {"map/bush.svg", {-11.0f, 0.5f, 0}, 2.0f, 2.0f, 0, {1, 1, 1, 1}, false},  // across the letterbox
+        };
+        for (const Art& a : arts) {
+            auto& s = side.scene.add<gw::SpriteRenderer>(side.scene.spawn(a.path, a.pos));
+            s.sprite = a.path;
+            s.color = a.color;
+            s.flipX = a.flipX;
+            s.transform().setLocalScale({a.scaleX, a.scaleY, 1});
+            s.transform().setLocalRotation(a.turn);
+            side.sprites.push_back(&s);
+        }
+    }
+    const auto compare = [&](const char* what) {
+        SCOPED_TRACE(what);
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color a = sides[0].renderer->readPixel(x, y), b = sides[1].renderer->readPixel(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0);
+    };
+    uint64_t shortcuts = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        for (Side& side : sides) {
+            for (size_t i = 1; i < side.sprites.size(); ++i) {
+                gw::Transform& t = side.sprites[i]->transform();
+                const Vec3 p = t.localPosition();
+                const float step = float(1 + i % 3);
+                t.setLocalPosition({p.x + 0.0137f * step, p.y - 0.0091f * step, p.z});
+            }
+            side.scene.step();
+        }
+        compare("whole picture");
+        shortcuts += sides[0].renderer->stats().shortcuts;
+        EXPECT_EQ(sides[1].renderer->stats().shortcuts, 0u);
+        if (frame == 5)  // letterboxed: the clip now cuts sprites inside the picture
+            for (Side& side : sides) side.scene.engine().mainCamera()->viewport = {0.05f, 0.1f, 0.9f, 0.8f};
+    }
+    EXPECT_GT(shortcuts, 12u * 6u);  // most sprites, every frame
 }
 
 TEST(RendererCreate, RefusesAnImpossibleSize) {
