@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/level_events.h"
+#include "core/master.h"
 #include "core/names.h"
 #include "core/waves.h"
 #include "level/Master_Instance.h"
@@ -224,6 +225,8 @@ void Info_Cards::Update() {
     const bool panel = gw::shownModal(engine()) != nullptr;
     if (up && (panel || !shown_ || (!infoMode && !hoveredThisFrame_))) hide();
     if (panel && enemyCard && enemyCard->activeSelf()) hideEnemyCard();
+    // The open tower interface and its range image go too (as Escape closes them).
+    if (panel && find(names::kInterface)) master::other_Interfaces_off(engine());
     hoveredThisFrame_ = false;
     if (toggle)
         if (auto* s = toggle->getComponent<gw::SpriteRenderer>())

@@ -3,7 +3,7 @@
 // and phone: the drawn text, measured as drawing renders it at every picture size from 640x360
 // to 3840x2160, lies inside its plate's parchment, and the plate inside the picture. A button's
 // card leaves the buttons beside it free, the new-enemy card every road's entry, and a panel
-// coming up hides them all.
+// coming up hides them all, the open tower interface and its range image with them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "scenes/Encyclopedia.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/sprite.h"
 #include "platform/text_measure.h"
 #include "platform/ui.h"
 #include "tests/support/level.h"
@@ -379,7 +380,25 @@ TEST(CardsFit, APanelComingUpLeavesNoCardRangeOrPreviewBehindIt) {
              invokeOn(s, "PauseMenu", "Pause_Menu", "OpenSettings");
          }},
     };
-    for (const Panel& panel : panels)
+    for (const Panel& panel : panels) {
+        {
+            // A tower's interface open, its range image shown: both go.
+            SCOPED_TRACE(std::string(panel.name) + ", interface");
+            support::TestScene scene;
+            ASSERT_EQ(scene.load("Example_Scene"), "");
+            scene.step(2);
+            gw::ObjectRef tower = scene.instantiate("MT/MT0", {1.3f, 0.3f, 0.0f});
+            scene.step();
+            scene.click({1.3f, 1.15f});
+            scene.step(3);
+            ASSERT_TRUE(scene.find("Interface"));
+            const auto* range = child(*tower, "zoneImg")->getComponent<gw::SpriteRenderer>();
+            ASSERT_TRUE(range->enabled());
+            panel.open(scene);
+            scene.step(2);
+            EXPECT_FALSE(scene.find("Interface"));
+            EXPECT_FALSE(range->enabled());
+        }
         for (const char* shown : {"card", "preview", "enemy"}) {
             SCOPED_TRACE(std::string(panel.name) + ", " + shown);
             support::TestScene scene;
@@ -417,6 +436,7 @@ TEST(CardsFit, APanelComingUpLeavesNoCardRangeOrPreviewBehindIt) {
             EXPECT_FALSE(what->activeSelf());
             EXPECT_FALSE(cards.range->activeSelf());
         }
+    }
 }
 
 }  // namespace
