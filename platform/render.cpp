@@ -123,6 +123,8 @@ struct Renderer::Impl {
     /// The same for a label's texture or its outline's (always blended).
     bool textShortcut(const detail::TextRaster& tr, bool outline, const SDL_FPoint (&p)[4], SDL_Color c,
                       const SDL_Rect& clip);
+    /// Blends a kept scaled copy at `at`, its own size: what SDL would do with its per-frame one.
+    void copyKept(SDL_Texture* scaled, SDL_BlendMode blend, SDL_Color c, const SDL_Rect& at);
     bool shortcuts() const {
         return software && opt.softwareShortcuts && density == 1.0f && h == lh;
     }
@@ -171,13 +173,27 @@ bool coversUpright(const SDL_FPoint (&p)[4], const SDL_Rect& clip, float& wide, 
            x1 - in >= float(clip.x + clip.w) - 0.5f && y1 - in >= float(clip.y + clip.h) - 0.5f;
 }
 
-bool quadVisible(const SDL_FPoint (&p)[4], const SDL_Rect& clip) {
+/// The quad's bounding box on screen.
+SDL_FRect boundsOf(const SDL_FPoint (&p)[4]) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const auto& q : p) {
         x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
         y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
     }
-    return x1 >= float(clip.x) && x0 <= float(clip.x + clip.w) && y1 >= float(clip.y) && y0 <= float(clip.y + clip.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool quadVisible(const SDL_FPoint (&p)[4], const SDL_Rect& clip) {
+    const SDL_FRect b = boundsOf(p);
+    return b.x + b.w >= float(clip.x) && b.x <= float(clip.x + clip.w) && b.y + b.h >= float(clip.y) &&
+           b.y <= float(clip.y + clip.h);
+}
+
+/// No side of the quad's box is longer than the software rasteriser takes whole (a larger one is
+/// cut to the picture first).
+bool withinDrawnSide(const SDL_FPoint (&p)[4]) {
+    const SDL_FRect b = boundsOf(p);
+    return b.w <= float(limits::kMaxDrawnSide) && b.h <= float(limits::kMaxDrawnSide);
 }
 
 float dist(SDL_FPoint a, SDL_FPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -229,13 +245,8 @@ void Renderer::Impl::quad(SDL_Texture* tex, SDL_BlendMode blend, const SDL_FPoin
     const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
     const float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
     const SDL_Vertex corners[4] = {{p[0], c, {u0, v0}}, {p[1], c, {u1, v0}}, {p[2], c, {u1, v1}}, {p[3], c, {u0, v1}}};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const auto& q : p) {
-        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    }
     const int base = int(batchVerts.size());
-    if (x1 - x0 <= float(limits::kMaxDrawnSide) && y1 - y0 <= float(limits::kMaxDrawnSide)) {
+    if (withinDrawnSide(p)) {
         batchVerts.insert(batchVerts.end(), corners, corners + 4);
         for (int k : {0, 1, 2, 0, 2, 3}) batchIdx.push_back(base + k);
         return;
@@ -903,12 +914,7 @@ bool Renderer::Impl::drawSprite(const DrawItem& it, const SpriteRenderer& s, con
 
 bool Renderer::Impl::drawShortcut(const DrawItem& it, const SpriteRenderer& s, const detail::SpriteRaster& ra,
                                   SDL_BlendMode blend, SDL_Color c, const SDL_Rect& clip) {
-    float x0 = it.p[0].x, x1 = x0, y0 = it.p[0].y, y1 = y0;
-    for (const auto& q : it.p) {
-        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    }
-    if (!(x1 - x0 <= float(limits::kMaxDrawnSide) && y1 - y0 <= float(limits::kMaxDrawnSide))) return false;
+    if (!withinDrawnSide(it.p)) return false;
     // The texture corners as `quad` gives them.
     const float u0 = s.flipX ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = s.flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -918,12 +924,7 @@ bool Renderer::Impl::drawShortcut(const DrawItem& it, const SpriteRenderer& s, c
     if (detail::scaledCopyPlace(plan, px->w, px->h, w, h, clip, at)) {
         SDL_Texture* scaled = sprites->scaledCopy(ra, at.w, at.h, stats.frames);
         if (!scaled) return false;
-        flush();
-        SDL_SetTextureBlendMode(scaled, blend);
-        SDL_SetTextureColorMod(scaled, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(scaled, c.a);
-        const SDL_FRect dst{float(at.x), float(at.y), float(at.w), float(at.h)};
-        SDL_RenderCopyF(r, scaled, nullptr, &dst);
+        copyKept(scaled, blend, c, at);
         return true;
     }
     // Triangles blended straight into the off-screen picture.
@@ -938,6 +939,15 @@ bool Renderer::Impl::drawShortcut(const DrawItem& it, const SpriteRenderer& s, c
     SDL_RenderFlush(r);  // what is queued lands first
     detail::blendResampled(*resampled, shape.anchorX, shape.anchorY, surface, clip, c);
     return true;
+}
+
+void Renderer::Impl::copyKept(SDL_Texture* scaled, SDL_BlendMode blend, SDL_Color c, const SDL_Rect& at) {
+    flush();
+    SDL_SetTextureBlendMode(scaled, blend);
+    SDL_SetTextureColorMod(scaled, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(scaled, c.a);
+    const SDL_FRect dst{float(at.x), float(at.y), float(at.w), float(at.h)};
+    SDL_RenderCopyF(r, scaled, nullptr, &dst);
 }
 
 bool Renderer::Impl::drawText(const DrawItem& it, const Text& t, const ScreenMap& sm, const SDL_Rect& clip) {
@@ -978,23 +988,13 @@ bool Renderer::Impl::textShortcut(const detail::TextRaster& tr, bool outline, co
                                   const SDL_Rect& clip) {
     SDL_Surface* px = (outline ? tr.outlinePixels : tr.pixels).get();
     if (!shortcuts() || !px) return false;
-    float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
-    for (const auto& q : p) {
-        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    }
-    if (!(x1 - x0 <= float(limits::kMaxDrawnSide) && y1 - y0 <= float(limits::kMaxDrawnSide))) return false;
+    if (!withinDrawnSide(p)) return false;
     const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     SDL_Rect at{};
     if (!detail::scaledCopyPlace(detail::planQuad(p, uv, px->w, px->h), px->w, px->h, w, h, clip, at)) return false;
     SDL_Texture* scaled = texts->scaledCopy(tr, outline, at.w, at.h, stats.frames);
     if (!scaled) return false;
-    flush();
-    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(scaled, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(scaled, c.a);
-    const SDL_FRect dst{float(at.x), float(at.y), float(at.w), float(at.h)};
-    SDL_RenderCopyF(r, scaled, nullptr, &dst);
+    copyKept(scaled, SDL_BLENDMODE_BLEND, c, at);
     ++stats.shortcuts;
     return true;
 }

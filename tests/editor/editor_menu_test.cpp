@@ -2,7 +2,6 @@
 // returns to that menu, both behind the fade.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "support/boxes.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -61,32 +61,6 @@ TEST(WaveEditorMenu, EachMainMenuOpensTheEditorAndItsBackButtonReturnsThere) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-struct Box {
-    std::string name;
-    float x0, y0, x1, y1;
-};
-
-/// The world box of every collider a press can reach: shown, enabled, not on "Ignore Raycast".
-std::vector<Box> pressableBoxes(support::TestScene& scene) {
-    std::vector<Box> out;
-    for (const gw::ObjectRef& o : scene.engine().allObjects()) {
-        if (!o->activeInHierarchy() || o->destroying() || gw::hiddenByCanvas(*o)) continue;
-            if (scene.engine().layerName(o->layer()) == "Ignore Raycast") continue;
-            for (gw::Collider2D* c : o->getComponents<gw::Collider2D>()) {
-                const auto* box = dynamic_cast<const gw::BoxCollider2D*>(c);
-                if (!c->enabled() || !box) continue;
-                const gw::Vec3 p = o->transform.position(), s = o->transform.lossyScale();
-                const float hx = box->size.x * std::abs(s.x) / 2, hy = box->size.y * std::abs(s.y) / 2;
-                out.push_back({o->name(), p.x - hx, p.y - hy, p.x + hx, p.y + hy});
-            }
-    }
-    return out;
-}
-
 // Both editors with their lists filled: every control has a place of its own inside the picture,
 // and on the phone every one is large enough to be pressed by touch.
 TEST(WaveEditorMenu, EveryControlOfBothEditorsHasAPlaceOfItsOwnAndThePhonesFitATouch) {
@@ -105,15 +79,14 @@ TEST(WaveEditorMenu, EveryControlOfBothEditorsHasAPlaceOfItsOwnAndThePhonesFitAT
         scene.advance(0.3f);  // past the press effect's shrinking
         ASSERT_FALSE(scene.engine().findGameObjectsWithTag("Respawn").empty());
 
-        const std::vector<Box> boxes = pressableBoxes(scene);
-        ASSERT_GE(boxes.size(), 16u);  // the controls, some entries and some rows
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const Box& a = boxes[i];
-            EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f) << a.name << " leaves the picture";
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const Box& b = boxes[j];
-                EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0) << a.name << " overlaps " << b.name;
-            }
+        const std::vector<support::Pressable> controls = support::pressables(scene.engine());
+        ASSERT_GE(controls.size(), 16u);  // the controls, some entries and some rows
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const support::Box& a = controls[i].box;
+            EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f)
+                << controls[i].name << " leaves the picture";
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(support::overlap(a, controls[j].box)) << controls[i].name << " overlaps " << controls[j].name;
         }
         if (platform == gw::Platform::Android) {
             std::vector<gw::GameObject*> roots;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <fstream>
@@ -28,36 +27,19 @@
 #include "platform/sprite.h"
 #include "platform/text_measure.h"
 #include "platform/ui.h"
+#include "tests/support/boxes.h"
 #include "tests/support/level.h"
 #include "waves/Waves_Creator_Controller.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using support::Box;
+using support::overlap;
 
-struct Box {
-    float x0, y0, x1, y1;
-};
-std::ostream& operator<<(std::ostream& o, const Box& b) {
-    return o << "[" << b.x0 << ", " << b.y0 << " .. " << b.x1 << ", " << b.y1 << "]";
-}
 bool inside(const Box& in, const Box& out, float tol = 0.005f) {
     return in.x0 >= out.x0 - tol && in.x1 <= out.x1 + tol && in.y0 >= out.y0 - tol && in.y1 <= out.y1 + tol;
 }
-bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
-std::vector<std::string> levelScenes() {
-    std::vector<std::string> out;
-    for (const auto& f : fs::directory_iterator(std::string(GW_TEST_DATA_DIR) + "/scenes")) {
-        if (f.path().extension() != ".json") continue;
-        const std::string name = f.path().stem().string();
-        support::TestScene scene;
-        if (scene.load(name).empty() && scene.find("UI_Exit") && scene.find("Instance_Point")) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-bool isPhone(const std::string& scene) { return scene.rfind("Phone_", 0) == 0; }
 
 gw::GameObject* child(gw::GameObject& o, const char* name) {
     for (gw::GameObject* c : o.transform.children())
@@ -85,17 +67,10 @@ Box pictureOf(support::TestScene& scene) {
     return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
+/// The box of the object's first collider (its position alone when it has none).
 Box colliderBox(const gw::GameObject& go) {
-    const gw::Vec3 p = go.transform.position(), s = go.transform.lossyScale();
-    for (const gw::Collider2D* c : go.getComponents<gw::Collider2D>()) {
-        float hx = 0, hy = 0;
-        if (const auto* b = dynamic_cast<const gw::BoxCollider2D*>(c))
-            hx = b->size.x * std::fabs(s.x) / 2, hy = b->size.y * std::fabs(s.y) / 2;
-        else if (const auto* r = dynamic_cast<const gw::CircleCollider2D*>(c))
-            hx = hy = r->radius * std::max(std::fabs(s.x), std::fabs(s.y));
-        const float x = p.x + c->offset.x * s.x, y = p.y + c->offset.y * s.y;
-        return {x - hx, y - hy, x + hx, y + hy};
-    }
+    if (const auto* c = go.getComponent<gw::Collider2D>()) return support::colliderBox(*c);
+    const gw::Vec3 p = go.transform.position();
     return {p.x, p.y, p.x, p.y};
 }
 
@@ -155,9 +130,9 @@ void checkInterfaceCards(support::TestScene& scene, gw::TextMeasure& measure, co
 }
 
 TEST(CardsFit, EveryButtonCardOnEverySiteAndTowerFitsItsPlateAndThePicture) {
-    for (const std::string& level : levelScenes()) {
+    for (const std::string& level : support::levelScenes()) {
         SCOPED_TRACE(level);
-        support::TestScene scene(GW_TEST_DATA_DIR, 1, isPhone(level) ? gw::Platform::Android : gw::Platform::Desktop);
+        support::TestScene scene(GW_TEST_DATA_DIR, 1, support::isPhone(level) ? gw::Platform::Android : gw::Platform::Desktop);
         ASSERT_EQ(scene.load(level), "");
         support::setLabel(scene, "Money", "99999");
         scene.step(2);
@@ -208,9 +183,9 @@ std::map<std::string, KindName> kindNames() {
 
 TEST(CardsFit, TheNewEnemyCardOfEveryKindFitsAndLeavesEveryRoadEntryFree) {
     const auto names = kindNames();
-    for (const std::string& level : levelScenes()) {
+    for (const std::string& level : support::levelScenes()) {
         SCOPED_TRACE(level);
-        support::TestScene scene(GW_TEST_DATA_DIR, 1, isPhone(level) ? gw::Platform::Android : gw::Platform::Desktop);
+        support::TestScene scene(GW_TEST_DATA_DIR, 1, support::isPhone(level) ? gw::Platform::Android : gw::Platform::Desktop);
         ASSERT_EQ(scene.load(level), "");
         scene.step(2);
         gw::TextMeasure measure(scene.engine());
@@ -256,9 +231,9 @@ TEST(CardsFit, TheNewEnemyCardOfEveryKindFitsAndLeavesEveryRoadEntryFree) {
 TEST(CardsFit, TheNextWavePreviewOfEveryWaveFitsAndNamesItsEnemiesInTheRightNumber) {
     const auto names = kindNames();
     const std::regex piece(R"((\d+) ([A-Za-z]+))");
-    for (const std::string& level : levelScenes()) {
+    for (const std::string& level : support::levelScenes()) {
         SCOPED_TRACE(level);
-        support::TestScene scene(GW_TEST_DATA_DIR, 1, isPhone(level) ? gw::Platform::Android : gw::Platform::Desktop);
+        support::TestScene scene(GW_TEST_DATA_DIR, 1, support::isPhone(level) ? gw::Platform::Android : gw::Platform::Desktop);
         ASSERT_EQ(scene.load(level), "");
         scene.step(2);
         gw::TextMeasure measure(scene.engine());

@@ -2,7 +2,6 @@
 // back to the menu, each scene change behind the same fade.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "scenes/Clouds.h"
 #include "scenes/Go_Main.h"
 #include "scenes/Go_MiniGame.h"
+#include "tests/support/boxes.h"
 #include "tests/support/test_scene.h"
 
 namespace {
@@ -262,37 +262,6 @@ TEST(QuitMenu, TheDesktopMenuAsksBeforeQuittingAndThePhoneMenuHasNoQuit) {
 
 }  // namespace
 
-namespace {
-
-struct Box {
-    std::string name;
-    float x0, y0, x1, y1;
-};
-
-/// The world box of every collider a press can reach on the menu: shown, enabled, not on
-/// "Ignore Raycast" (the clouds' end marker).
-std::vector<Box> pressableBoxes(support::TestScene& scene) {
-    std::vector<Box> out;
-    for (const ObjectRef& o : scene.engine().allObjects()) {
-        if (!o->activeInHierarchy() || gw::hiddenByCanvas(*o)) continue;
-        if (scene.engine().layerName(o->layer()) == "Ignore Raycast") continue;
-        for (gw::Collider2D* c : o->getComponents<gw::Collider2D>()) {
-            if (!c->enabled()) continue;
-            const gw::Vec3 p = o->transform.position(), s = o->transform.lossyScale();
-            float hx = 0, hy = 0;
-            if (const auto* box = dynamic_cast<const gw::BoxCollider2D*>(c))
-                hx = box->size.x * std::abs(s.x) / 2, hy = box->size.y * std::abs(s.y) / 2;
-            else if (const auto* circle = dynamic_cast<const gw::CircleCollider2D*>(c))
-                hx = hy = circle->radius * std::max(std::abs(s.x), std::abs(s.y));
-            const float cx = p.x + c->offset.x * s.x, cy = p.y + c->offset.y * s.y;
-            out.push_back({o->name(), cx - hx, cy - hy, cx + hx, cy + hy});
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 // With a saved game (Continue shown) every control of both main menus has a place of its own:
 // no two pressable boxes overlap, and each lies inside the 16:9 picture.
 TEST(MainMenu, EveryControlOfBothMenusHasAPlaceOfItsOwn) {
@@ -303,16 +272,14 @@ TEST(MainMenu, EveryControlOfBothMenusHasAPlaceOfItsOwn) {
         ASSERT_EQ(scene.load(scene_name), "");
         ASSERT_TRUE(scene.instantiate("HUD/Continue"));
         scene.step(2);
-        const std::vector<Box> boxes = pressableBoxes(scene);
-        ASSERT_GE(boxes.size(), platform == Platform::Desktop ? 14u : 13u);  // six cards, three choices, the rest
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const Box& a = boxes[i];
-            EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f) << a.name << " leaves the picture";
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const Box& b = boxes[j];
-                const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
-                EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
-            }
+        const std::vector<support::Pressable> controls = support::pressables(scene.engine());
+        ASSERT_GE(controls.size(), platform == Platform::Desktop ? 14u : 13u);  // six cards, three choices, the rest
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const support::Box& a = controls[i].box;
+            EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f)
+                << controls[i].name << " leaves the picture";
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(support::overlap(a, controls[j].box)) << controls[i].name << " overlaps " << controls[j].name;
         }
     }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,23 +14,6 @@
 #include "waves/Waves_Creator_Controller.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-/// Every level scene of the data: those with an exit panel and a level controller.
-std::vector<std::string> levelScenes() {
-    std::vector<std::string> out;
-    for (const auto& f : fs::directory_iterator(std::string(GW_TEST_DATA_DIR) + "/scenes")) {
-        if (f.path().extension() != ".json") continue;
-        const std::string name = f.path().stem().string();
-        support::TestScene scene;
-        if (scene.load(name).empty() && scene.find("UI_Exit") && scene.find("Instance_Point")) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-bool isPhone(const std::string& scene) { return scene.rfind("Phone_", 0) == 0; }
 
 void finish(support::TestScene& scene) {
     auto* playback = scene.find("Instance_Point")->getComponent<Quorlin::Waves_Creator_Controller>();
@@ -96,13 +78,13 @@ std::vector<gw::Vec2> pointsOf(const gw::Collider2D& c) {
 }
 
 TEST(PanelsModal, EveryButtonOfEveryPanelTakesItsPressOnEveryLevel) {
-    const std::vector<std::string> levels = levelScenes();
+    const std::vector<std::string> levels = support::levelScenes();
     ASSERT_FALSE(levels.empty());
     for (const std::string& level : levels)
         for (bool towers : {false, true})
             for (const Panel& panel : kPanels) {
                 SCOPED_TRACE(level + (towers ? ", towers on every site, " : ", sites empty, ") + panel.name);
-                support::TestScene scene(GW_TEST_DATA_DIR, 1, isPhone(level) ? gw::Platform::Android
+                support::TestScene scene(GW_TEST_DATA_DIR, 1, support::isPhone(level) ? gw::Platform::Android
                                                                               : gw::Platform::Desktop);
                 ASSERT_EQ(scene.load(level), "");
                 scene.step(2);

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for tests and benchmarks of a level: wave definitions made in code, labels, the
 // level controller.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,22 @@
 #include "tests/support/test_scene.h"
 
 namespace support {
+
+/// Every level scene of the test data (those with an end panel and a level controller), sorted.
+inline std::vector<std::string> levelScenes() {
+    std::vector<std::string> out;
+    for (const auto& f : std::filesystem::directory_iterator(std::string(GW_TEST_DATA_DIR) + "/scenes")) {
+        if (f.path().extension() != ".json") continue;
+        const std::string name = f.path().stem().string();
+        TestScene scene;
+        if (scene.load(name).empty() && scene.find("UI_Exit") && scene.find("Instance_Point")) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// The phone variant of a level ("Phone_..." scenes).
+inline bool isPhone(const std::string& scene) { return scene.rfind("Phone_", 0) == 0; }
 
 /// One enemy of a wave: type, speed, life, road.
 struct WaveEntry {
