@@ -580,10 +580,7 @@ Physics2D::~Physics2D() {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : bodies_) {
-        b->slot_ = -1;
-        b->world_ = nullptr;
-    }
+    forgetBodies();
 }
 
 void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
@@ -672,6 +669,7 @@ void Physics2D::addBody(Rigidbody2D& b) {
     b.slot_ = int32_t(bodies_.size());
     b.world_ = this;
     bodies_.push_back(&b);
+    sortBody(b);
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
             if (c->world_ == this && c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
@@ -680,12 +678,7 @@ void Physics2D::addBody(Rigidbody2D& b) {
 void Physics2D::removeBody(Rigidbody2D& b) {
     if (b.slot_ < 0 || b.world_ != this) return;
     Impl& w = *impl_;
-    const auto i = size_t(b.slot_);
-    bodies_[i] = bodies_.back();
-    bodies_[i]->slot_ = int32_t(i);
-    bodies_.pop_back();
-    b.slot_ = -1;
-    b.world_ = nullptr;
+    dropBody(b);
     if (!b.gameObject().live()) return;
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
@@ -822,10 +815,7 @@ void Physics2D::sceneUnloading(Engine&) {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : bodies_) {
-        b->slot_ = -1;
-        b->world_ = nullptr;
-    }
+    forgetBodies();
     w.slots.clear();
     w.hot.clear();
     w.shapes.clear();
@@ -834,7 +824,6 @@ void Physics2D::sceneUnloading(Engine&) {
     w.pairs.clear();
     w.freePairs.clear();
     w.movedSlots.clear();
-    bodies_.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {
