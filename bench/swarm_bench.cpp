@@ -151,8 +151,9 @@ protected:
     void OnTriggerExit2D(gw::Collider2D& other) override {
         auto* e = other.gameObject().getComponent<Enemy>();
         if (!e) return;
+        const gw::Ref<Enemy> leaving(e);  // compared by handle: no look-up per entry
         for (size_t i = 0; i < inRange.size(); ++i) {
-            if (inRange[i].get() == e) {
+            if (inRange[i] == leaving) {
                 inRange.erase(inRange.begin() + long(i));
                 if (counting) ++counters.exits;
                 return;

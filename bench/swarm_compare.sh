@@ -4,6 +4,9 @@
 # /usr/bin/time is, Debian's package "time") each program's peak memory and the seam's bytes per
 # enemy over the limit's.
 # usage: swarm_compare.sh LIMIT_PROGRAM SWARM_BENCH [ROUNDS] [N...]
+# The first program's figures stand in the "limit" column and the second's in the "gatewarden"
+# one, whatever their RESULT lines call them: an earlier swarm_bench in the first place gives
+# before/after ratios.
 set -eu
 limit=$1
 seam=$2
@@ -17,14 +20,13 @@ trap 'rm -f "$out" "$peak"' EXIT
 r=1
 while [ "$r" -le "$rounds" ]; do
   for n in $sizes; do
-    for prog in "$limit" "$seam"; do
+    for side in limit gatewarden; do
+      if [ "$side" = limit ]; then prog=$limit; else prog=$seam; fi
       if [ -x /usr/bin/time ]; then
-        /usr/bin/time -f '%M' -o "$peak" "$prog" "$n" | tee -a "$out"
-        impl=$(tail -n 2 "$out" | awk -F, '/^PEAK,/ { pk[$2 SUBSEP $3] = pk[$2 SUBSEP $3] " " $4; next }
-/^RESULT,/ { print $2 }')
-        echo "PEAK,$impl,$n,$(tail -n 1 "$peak")" >>"$out"
+        /usr/bin/time -f '%M' -o "$peak" "$prog" "$n" | sed "s/^RESULT,[^,]*,/RESULT,$side,/" | tee -a "$out"
+        echo "PEAK,$side,$n,$(tail -n 1 "$peak")" >>"$out"
       else
-        "$prog" "$n" | tee -a "$out"
+        "$prog" "$n" | sed "s/^RESULT,[^,]*,/RESULT,$side,/" | tee -a "$out"
       fi
     done
   done

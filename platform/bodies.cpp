@@ -23,14 +23,9 @@ std::string fmt(float v) {
 }  // namespace
 
 void Physics2D::integrateBodies(float dt) {
-    // Dynamic bodies: constant acceleration over the step, integrated exactly. The body type is
-    // a field game code may set at any time, so each body is read; they are scattered, so the
-    // next ones are asked for early.
-    const size_t nb = bodies_.size();
-    for (size_t k = 0; k < nb; ++k) {
-        if (k + 8 < nb) __builtin_prefetch(&bodies_[k + 8]->bodyType);
-        Rigidbody2D* b = bodies_[k];
-        if (b->isKinematic()) continue;
+    // Dynamic bodies only (kinematic and static ones are not read): constant acceleration over
+    // the step, integrated exactly.
+    for (Rigidbody2D* b : falling_) {
         if (!finite(b->gravityScale)) {
             if (!b->badLogged_)
                 Log::error("Rigidbody2D on '" + b->gameObject().path() +
@@ -56,14 +51,57 @@ void Physics2D::integrateBodies(float dt) {
     }
 }
 
-Rigidbody2D::~Rigidbody2D() {
-    if (world_ && slot_ >= 0) {
-        auto& bodies = world_->bodies_;
-        const auto i = size_t(slot_);
-        bodies[i] = bodies.back();
-        bodies[i]->slot_ = int32_t(i);
-        bodies.pop_back();
+void Physics2D::sortBody(Rigidbody2D& b) {
+    if (b.world_ != this || b.slot_ < 0) return;
+    const bool listed = b.fallingSlot_ >= 0;
+    if (b.bodyType.dynamic() == listed) return;
+    if (!listed) {
+        b.fallingSlot_ = int32_t(falling_.size());
+        falling_.push_back(&b);
+        return;
     }
+    const auto i = size_t(b.fallingSlot_);
+    falling_[i] = falling_.back();
+    falling_[i]->fallingSlot_ = int32_t(i);
+    falling_.pop_back();
+    b.fallingSlot_ = -1;
+}
+
+void Physics2D::dropBody(Rigidbody2D& b) {
+    if (b.fallingSlot_ >= 0) {
+        const auto i = size_t(b.fallingSlot_);
+        falling_[i] = falling_.back();
+        falling_[i]->fallingSlot_ = int32_t(i);
+        falling_.pop_back();
+        b.fallingSlot_ = -1;
+    }
+    const auto i = size_t(b.slot_);
+    bodies_[i] = bodies_.back();
+    bodies_[i]->slot_ = int32_t(i);
+    bodies_.pop_back();
+    b.slot_ = -1;
+    b.world_ = nullptr;
+}
+
+void Physics2D::forgetBodies() {
+    for (Rigidbody2D* b : bodies_) {
+        b->slot_ = -1;
+        b->fallingSlot_ = -1;
+        b->world_ = nullptr;
+    }
+    bodies_.clear();
+    falling_.clear();
+}
+
+BodyType& BodyType::operator=(std::string name) {
+    name_ = std::move(name);
+    dynamic_ = name_ == "Dynamic";
+    if (owner_->world_) owner_->world_->sortBody(*owner_);
+    return *this;
+}
+
+Rigidbody2D::~Rigidbody2D() {
+    if (world_ && slot_ >= 0) world_->dropBody(*this);
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
@@ -77,7 +115,7 @@ void Rigidbody2D::setVelocity(Vec2 v) {
 
 void Rigidbody2D::OnEnable() {
     if (bodyType != "Dynamic" && bodyType != "Kinematic" && bodyType != "Static")
-        Log::error("Rigidbody2D on '" + gameObject().path() + "': bodyType '" + bodyType +
+        Log::error("Rigidbody2D on '" + gameObject().path() + "': bodyType '" + bodyType.str() +
                    "' is not \"Dynamic\", \"Kinematic\" or \"Static\"; it does not move by itself");
     if (auto* world = engine().system<Physics2D>()) world->addBody(*this);
 }
@@ -85,6 +123,17 @@ void Rigidbody2D::OnEnable() {
 void Rigidbody2D::OnDisable() {
     if (world_) world_->removeBody(*this);
 }
+
+// A body's kind reads and writes as its name.
+template <> struct FieldCodec<BodyType> {
+    static bool read(const Json& j, BodyType& v, LoadContext& ctx, std::string& e) {
+        std::string name;
+        if (!FieldCodec<std::string>::read(j, name, ctx, e)) return false;
+        v = std::move(name);
+        return true;
+    }
+    static Json write(const BodyType& v) { return v.str(); }
+};
 
 }  // namespace gw
 

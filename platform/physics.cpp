@@ -209,7 +209,6 @@ struct Physics2D::Impl {
         Collider2D* collider = nullptr;  // null: free slot
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
-        ObjectRef bodyObject;  // the object carrying the attached body, or empty
         int32_t proxy = -1;  // id in phases[layer][trigger], -1 while out of the broad phase
         Seen seen;
         bool badLogged = false;
@@ -273,10 +272,24 @@ struct Physics2D::Impl {
         uint32_t a, b;
         bool enter;
     };
+    /// Who hears a registered collider's contacts, kept apart and dense for the hand-out: the
+    /// collider's serial (0: free slot), its object and the object carrying its body.
+    struct Party {
+        uint64_t serial = 0;
+        ObjectRef object;
+        ObjectRef body;  // empty when there is none
+    };
+    /// A contact change to hand out: by slot while both colliders stay registered (the dense
+    /// path), by handle once one has left (its slot may then hold another collider).
     struct Event {
         bool enter;
+        uint32_t slotA, slotB;
+        uint64_t serialA, serialB;
         Ref<Collider2D> a, b;
     };
+    Event event(bool enter, uint32_t a, uint32_t b) const {
+        return {enter, a, b, parties[a].serial, parties[b].serial, slots[a].ref, slots[b].ref};
+    }
 
     /// Takes a collider found near `self` as a candidate pair unless it is one already.
     void consider(uint32_t self, uint32_t j) {
@@ -296,6 +309,7 @@ struct Physics2D::Impl {
     std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
     // How far each collider's circle has moved or grown, summed over its time in the world.
     std::vector<double> travel;
+    std::vector<Party> parties;
     std::vector<uint32_t> freeSlots;
     // The owners' runs lie in `own` in slot order, each with some room to grow, so that the pair
     // pass reads them front to back. A run that outgrows its room moves to the end; once
@@ -460,7 +474,7 @@ struct Physics2D::Impl {
 
     void refreshBody(uint32_t i) {
         Rigidbody2D* b = findBody(*slots[i].object);
-        slots[i].bodyObject = b ? b->object() : ObjectRef();
+        parties[i].body = b ? b->object() : ObjectRef();
         const uint32_t body = b ? b->gameObject().handleIndex() : 0;
         if (body != hot[i].body && hasPairs(i)) rulesChanged = true;
         hot[i].body = body;
@@ -637,7 +651,7 @@ struct Physics2D::Impl {
         }
         std::sort(leaving.begin(), leaving.end(),
                   [](const Change& x, const Change& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-        for (const Change& c : leaving) pending.push_back({false, slots[c.a].ref, slots[c.b].ref});
+        for (const Change& c : leaving) pending.push_back(event(false, c.a, c.b));
     }
 
     // Travel is summed in double; a run is skipped only while far more than the rounding of
@@ -742,16 +756,25 @@ struct Physics2D::Impl {
     /// Hands one side of a contact event to every component of the collider's object and of
     /// its body's object that handles it. Components added by the callbacks hear the next event;
     /// the object's component list only grows, so an index walk over it stays valid.
-    void deliverSide(bool enter, const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
-        Collider2D* me = self.get();
-        if (!me) return;
-        ObjectRef objs[2] = {me->object(), {}};
+    void deliverSide(bool enter, uint32_t slot, uint64_t serial, const Ref<Collider2D>& self,
+                     uint32_t otherSlot, uint64_t otherSerial, const Ref<Collider2D>& other) {
+        ObjectRef objs[2];
         ObjectRef body;
-        if (me->slot_ >= 0 && size_t(me->slot_) < slots.size() && slots[size_t(me->slot_)].collider == me)
-            body = slots[size_t(me->slot_)].bodyObject;  // kept up to date while it is in the world
-        else if (Rigidbody2D* b = me->attachedRigidbody())
-            body = b->object();
+        if (serial != 0 && parties[slot].serial == serial) {
+            // Still registered: its objects are kept in the slot (no look-up through the collider).
+            objs[0] = parties[slot].object;
+            body = parties[slot].body;
+        } else {
+            Collider2D* me = self.get();
+            if (!me) return;
+            objs[0] = me->object();
+            if (Rigidbody2D* b = me->attachedRigidbody()) body = b->object();
+        }
         if (body != objs[0]) objs[1] = body;
+        const auto otherCollider = [&]() -> Collider2D* {
+            if (otherSerial != 0 && parties[otherSlot].serial == otherSerial) return slots[otherSlot].collider;
+            return other.get();
+        };
         for (const ObjectRef& target : objs) {
             GameObject* go = target.get();
             if (!passes(go)) continue;
@@ -762,7 +785,7 @@ struct Physics2D::Impl {
             const auto offer = [&](size_t k) {
                 Component* comp = go->components()[k].get();
                 if (detail_access::hearsTrigger(*comp, enter)) {
-                    Collider2D* o = other.get();
+                    Collider2D* o = otherCollider();
                     if (!o) return false;
                     if (enter)
                         detail_access::triggerEnter(*comp, *o);
@@ -829,10 +852,7 @@ Physics2D::~Physics2D() {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : bodies_) {
-        b->slot_ = -1;
-        b->world_ = nullptr;
-    }
+    forgetBodies();
 }
 
 void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
@@ -874,6 +894,7 @@ void Physics2D::add(Collider2D& c) {
         w.hot.emplace_back();
         w.shapes.emplace_back();
         w.travel.emplace_back();
+        w.parties.emplace_back();
         w.groups.emplace_back();  // slot numbers fit kSlotMask long before memory runs out
         w.ownRoom.emplace_back();
     }
@@ -881,6 +902,7 @@ void Physics2D::add(Collider2D& c) {
     s.collider = &c;
     s.object = &c.gameObject();
     s.ref = Ref<Collider2D>(&c);
+    w.parties[i] = {c.serial_, c.object(), {}};
     s.proxy = -1;
     s.seen = {};
     s.badLogged = false;
@@ -900,7 +922,7 @@ void Physics2D::forget(Collider2D& c, bool report) {
     s.collider = nullptr;
     s.object = nullptr;
     s.ref = {};
-    s.bodyObject = {};
+    w.parties[i] = {};
     s.moved = false;
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
@@ -922,6 +944,7 @@ void Physics2D::addBody(Rigidbody2D& b) {
     b.slot_ = int32_t(bodies_.size());
     b.world_ = this;
     bodies_.push_back(&b);
+    sortBody(b);
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
             if (c->world_ == this && c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
@@ -930,12 +953,7 @@ void Physics2D::addBody(Rigidbody2D& b) {
 void Physics2D::removeBody(Rigidbody2D& b) {
     if (b.slot_ < 0 || b.world_ != this) return;
     Impl& w = *impl_;
-    const auto i = size_t(b.slot_);
-    bodies_[i] = bodies_.back();
-    bodies_[i]->slot_ = int32_t(i);
-    bodies_.pop_back();
-    b.slot_ = -1;
-    b.world_ = nullptr;
+    dropBody(b);
     if (!b.gameObject().live()) return;
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
@@ -949,8 +967,12 @@ void Physics2D::deliverPending() {
     // Index loop: callbacks may queue further events (exits of colliders they disable).
     for (size_t k = 0; k < w.pending.size(); ++k) {
         const Impl::Event ev = w.pending[k];
-        w.deliverSide(ev.enter, ev.a, ev.b);
-        w.deliverSide(ev.enter, ev.b, ev.a);
+        if (k + 4 < w.pending.size()) {  // the parties of events to come are scattered: ask early
+            __builtin_prefetch(&w.parties[w.pending[k + 4].slotA]);
+            __builtin_prefetch(&w.parties[w.pending[k + 4].slotB]);
+        }
+        w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
+        w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
     }
     w.pending.clear();
     w.delivering = false;
@@ -1029,7 +1051,7 @@ void Physics2D::physicsStep(Engine& engine) {
         if (x.enter != y.enter) return !x.enter;
         return x.b < y.b;
     });
-    for (const Impl::Change& c : w.changes) w.pending.push_back({c.enter, w.slots[c.a].ref, w.slots[c.b].ref});
+    for (const Impl::Change& c : w.changes) w.pending.push_back(w.event(c.enter, c.a, c.b));
     deliverPending();
 }
 
@@ -1042,14 +1064,12 @@ void Physics2D::sceneUnloading(Engine&) {
             s.collider->world_ = nullptr;
         }
     }
-    for (Rigidbody2D* b : bodies_) {
-        b->slot_ = -1;
-        b->world_ = nullptr;
-    }
+    forgetBodies();
     w.slots.clear();
     w.hot.clear();
     w.shapes.clear();
     w.travel.clear();
+    w.parties.clear();
     w.freeSlots.clear();
     w.groups.clear();
     w.own.clear();
@@ -1063,7 +1083,6 @@ void Physics2D::sceneUnloading(Engine&) {
     w.partnerSeen.clear();
     w.pairCount = 0;
     w.movedSlots.clear();
-    bodies_.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
         for (int k = 0; k < 2; ++k) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -83,12 +84,35 @@ public:
     BoxCollider2D() : Collider2D(false) {}
 };
 
+/// A body's kind as data names it: "Dynamic", "Kinematic" or "Static" (another name is kept,
+/// logged when the body is enabled, and moves like "Kinematic"). Setting it tells the body's
+/// world, so that the world keeps its falling bodies in a list of their own and reads no other
+/// body each step.
+class BodyType {
+public:
+    explicit BodyType(Rigidbody2D& owner) : owner_(&owner) {}
+    BodyType(const BodyType&) = delete;
+    BodyType& operator=(const BodyType& other) { return *this = other.name_; }
+    BodyType& operator=(std::string name);
+    BodyType& operator=(const char* name) { return *this = std::string(name); }
+    const std::string& str() const { return name_; }
+    operator const std::string&() const { return name_; }
+    bool operator==(std::string_view name) const { return name_ == name; }
+    /// "Dynamic": falls and flies by its velocity.
+    bool dynamic() const { return dynamic_; }
+
+private:
+    std::string name_ = "Dynamic";
+    Rigidbody2D* owner_;
+    bool dynamic_ = true;
+};
+
 /// Moves its object: a "Dynamic" body falls under the world's gravity times `gravityScale`
 /// and flies by its velocity each physics step; a "Kinematic" (or "Static") body moves only
 /// when its transform is moved and reports the velocity last set on it.
 class Rigidbody2D final : public Component {
 public:
-    std::string bodyType = "Dynamic";  // "Dynamic", "Kinematic" or "Static"
+    BodyType bodyType{*this};  // "Dynamic", "Kinematic" or "Static"
     float gravityScale = 1.0f;
 
     ~Rigidbody2D() override;
@@ -96,15 +120,17 @@ public:
     Vec2 velocity() const { return velocity_; }
     /// Refuses a non-finite velocity with a log line (the old velocity stays).
     void setVelocity(Vec2 v);
-    bool isKinematic() const { return bodyType.size() != 7 || bodyType != "Dynamic"; }  // size first: asked every step
+    bool isKinematic() const { return !bodyType.dynamic(); }
     void setKinematic(bool kinematic) { bodyType = kinematic ? "Kinematic" : "Dynamic"; }
 
 private:
     friend class Physics2D;
+    friend class BodyType;
     void OnEnable() override;
     void OnDisable() override;
     Physics2D* world_ = nullptr;
     int32_t slot_ = -1;
+    int32_t fallingSlot_ = -1;  // place in the world's list of dynamic bodies, -1 when not in it
     Vec2 velocity_{};
     bool badLogged_ = false;
 };
@@ -154,6 +180,7 @@ private:
     struct Impl;
     friend class Collider2D;
     friend class Rigidbody2D;
+    friend class BodyType;
     void add(Collider2D& c);
     void remove(Collider2D& c);
     void forget(Collider2D& c, bool report);
@@ -162,9 +189,16 @@ private:
     void deliverPending();
     /// Moves the dynamic bodies by one step of `dt` seconds (bodies.cpp).
     void integrateBodies(float dt);
+    /// Puts a body of this world into the list of dynamic ones or takes it out, as its kind says.
+    void sortBody(Rigidbody2D& b);
+    /// Takes a body out of both lists (it leaves the world).
+    void dropBody(Rigidbody2D& b);
+    /// Forgets every body without callbacks (the world is going or the scene unloads).
+    void forgetBodies();
 
     std::unique_ptr<Impl> impl_;
     std::vector<Rigidbody2D*> bodies_;  // every body in the world; each knows its place
+    std::vector<Rigidbody2D*> falling_;  // the dynamic ones among them; each knows its place there too
     uint32_t ignore_[32] = {};  // bit b of ignore_[a]: layers a and b never meet
     size_t inTree_ = 0;
     uint64_t lastStepFrame_ = 0;

@@ -380,6 +380,23 @@ TEST_F(Physics, KinematicBodiesMoveOnlyByTheirTransform) {
     EXPECT_EQ(walker->transform.position(), Vec3(0.5f, 0, 0));
     EXPECT_EQ(moved.velocity(), Vec2{});  // moved by position only: reads zero
 
+    // The world keeps its falling bodies apart: a kind set in the world, through data, or while
+    // the body was out of it, counts from the next step on.
+    ASSERT_TRUE(gw::setField(flying, "bodyType", "Dynamic"));
+    scene.step();
+    EXPECT_GT(arrow->transform.position().x, caught.x);
+    flying.setEnabled(false);
+    flying.bodyType = "Static";
+    flying.setEnabled(true);
+    moved.setEnabled(false);
+    moved.setKinematic(false);
+    moved.setEnabled(true);
+    const Vec3 held = arrow->transform.position();
+    scene.step();
+    EXPECT_EQ(arrow->transform.position(), held);
+    EXPECT_LT(walker->transform.position().y, 0.0f);  // falls now
+    EXPECT_EQ(gw::getField(moved, "bodyType"), "Dynamic");
+
     flying.setVelocity({std::numeric_limits<float>::quiet_NaN(), 1});
     EXPECT_TRUE(gw::Log::contains("velocity (nan, 1) is not finite"));
     EXPECT_EQ(flying.velocity().x, 3.0f);
