@@ -52,6 +52,24 @@ void Pause_Menu::Pause() {
     }
     engine().time().paused = true;
     show(true);
+    hideHand(true);
+}
+
+void Pause_Menu::hideHand(bool hide) {
+    auto* in = engine().system<gw::Input>();
+    if (hide) {
+        gw::ObjectRef hand = names::hand(*this);
+        if (!hand) return;
+        hand->setActive(false);
+        hiddenHand_ = hand;
+        if (in) in->setCursorVisible(true);
+        return;
+    }
+    gw::ObjectRef hand = hiddenHand_;
+    hiddenHand_ = {};
+    if (!hand || hand->destroying()) return;
+    hand->setActive(true);
+    if (in) in->setCursorVisible(false);
 }
 
 void Pause_Menu::Resume() {
@@ -59,6 +77,7 @@ void Pause_Menu::Resume() {
     pauseAsked_ = false;
     engine().time().paused = false;
     show(false);
+    hideHand(false);
 }
 
 void Pause_Menu::Toggle() {

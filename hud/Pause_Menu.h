@@ -27,6 +27,11 @@ private:
     // in this menu's Update, where the P key's does, so that the frame plays whole either way.
     bool inUpdate_ = false;
     bool pauseAsked_ = false;
+    // The hand shown over a button of the game stands still while the game is paused and the
+    // system pointer is hidden under it: the pause puts the system pointer back and hides the
+    // hand, the resume turns them round again.
+    gw::ObjectRef hiddenHand_;
+    void hideHand(bool hide);
 };
 
 }  // namespace Quorlin

@@ -287,6 +287,20 @@ TEST_F(HudRun, EscapeStepsBackOutOfTheSettingsThenOutOfThePause) {
     EXPECT_GT(resumed["time"].get<double>(), menu["time"].get<double>());
 }
 
+TEST_F(HudRun, ThePauseHidesTheHandOverASiteAndTheResumeBringsItBack) {
+    // The pointer rests on the construction site at (1.3, 0.2): its hand stands in for the pointer.
+    const std::vector<json> lines = {pointer(5, "move", 1.3, 0.3), key(10, "P", "down"), key(11, "P", "up"),
+                                     key(20, "P", "down"), key(21, "P", "up")};
+    const auto hand = [](const json& d) -> json {
+        for (const json& o : d["objects"])
+            if (o["path"] == "hand") return o["active"];
+        return nullptr;
+    };
+    EXPECT_EQ(hand(run("Example_Scene", 8, lines)), true);
+    EXPECT_EQ(hand(run("Example_Scene", 15, lines)), false);  // the system pointer is back instead
+    EXPECT_EQ(hand(run("Example_Scene", 25, lines)), true);
+}
+
 TEST_F(HudRun, BuildButtonCardShowsTheTowersOwnNumbersAndRangeThenGoes) {
     // The site at (1.3, 0.2) opened, the pointer on the mage tower's build button, then off it.
     const std::vector<json> lines = {pointer(5, "move", 1.3, 0.3), pointer(7, "down", 1.3, 0.3),
