@@ -193,25 +193,28 @@ struct Physics2D::Impl {
         bool inTree = false;
         bool circle = true;
     };
-    /// What a collider's shape was last built from, so that an unchanged one is not rebuilt.
+    /// What the sync reads of each collider besides the collider and its object, in one cache
+    /// line, dense in slot order: the collider, its broad-phase entry and what its shape was
+    /// last built from, so that an unchanged one is not rebuilt. The layer and trigger flag it
+    /// was built with are those in Hot while it is in the broad phase.
     struct Seen {
+        const Collider2D* collider = nullptr;
         uint64_t stamp = ~uint64_t(0);  // world change stamp of the transform (never a real one)
-        uint64_t basis = ~uint64_t(0);  // basis stamp of a top-level object's transform
+        // Basis stamp of the top-level object's transform it was built from; never a real one
+        // when it was built through a parent (or not yet).
+        uint64_t basis = ~uint64_t(0);
         Vec2 offset{};
         Vec2 size{};  // radius and 0 for a circle
         Vec2 turnedOffset{};  // the offset turned and scaled into world axes
         b2Vec2 half{0, 0};    // half extents of the shape's box
-        int layer = -1;
-        bool trigger = false;
-        bool fromTop = false;  // built by the top-level path (no parent)
+        int32_t proxy = -1;   // id in phases[layer][trigger], -1 while out of the broad phase
+        bool badLogged = false;  // its bad size or transform was logged (once until mended)
     };
+    static_assert(sizeof(Seen) <= 64);
     struct Slot {
         Collider2D* collider = nullptr;  // null: free slot
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
-        int32_t proxy = -1;  // id in phases[layer][trigger], -1 while out of the broad phase
-        Seen seen;
-        bool badLogged = false;
         bool moved = false;  // its enlarged box changed: look for new pairs
         uint64_t mark = 0;   // scratch: partner of the collider looking for pairs
         // Its pairs owned by others: a run of `theirs` (place `theirsAt`, room `theirsRoom`),
@@ -307,6 +310,7 @@ struct Physics2D::Impl {
     std::vector<Slot> slots;
     std::vector<Hot> hot;
     std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
+    std::vector<Seen> built;         // what each shape was built from (the sync's own data)
     // How far each collider's circle has moved or grown, summed over its time in the world.
     std::vector<double> travel;
     std::vector<Party> parties;
@@ -349,7 +353,7 @@ struct Physics2D::Impl {
     bool rulesChanged = false;
 
     void leaveTree(uint32_t i, size_t& inTree) {
-        Slot& s = slots[i];
+        Seen& s = built[i];
         if (s.proxy < 0) return;
         Hot& h = hot[i];
         if (hasPairs(i)) rulesChanged = true;
@@ -364,22 +368,23 @@ struct Physics2D::Impl {
     /// whose transform chain, fields and layer did not change; a top-level object that only
     /// moved gets its shape shifted, without trigonometry.
     void sync(uint32_t i, size_t& inTree) {
-        Slot& s = slots[i];
+        Seen& seen = built[i];
         Hot& h = hot[i];
-        const Collider2D& c = *s.collider;
-        const Transform& t = s.object->transform;
+        const Collider2D& c = *seen.collider;
+        const GameObject& go = c.gameObject();
+        const Transform& t = go.transform;
         const bool circle = ColliderAccess::isCircle(c);
         const Vec2 size = circle ? Vec2{static_cast<const CircleCollider2D&>(c).radius, 0.0f}
                                  : static_cast<const BoxCollider2D&>(c).size;
-        const int layer = physicsLayer(s.object->layer());
-        Seen& seen = s.seen;
-        const bool sameFields = s.proxy >= 0 && seen.offset == c.offset && seen.size == size &&
-                                seen.layer == layer && seen.trigger == c.isTrigger;
+        const int layer = physicsLayer(go.layer());
+        // In the broad phase, the layer and trigger flag it was built with are Hot's.
+        const bool sameFields = seen.proxy >= 0 && seen.offset == c.offset && seen.size == size &&
+                                h.layer == layer && h.trigger == c.isTrigger;
         const uint64_t stamp = t.worldChangeStamp();
         if (sameFields && stamp == seen.stamp) return;
         WorldShape& ws = shapes[i];
         b2AABB aabb;
-        if (sameFields && seen.fromTop && !t.parent() && t.basisStamp() == seen.basis) {
+        if (sameFields && !t.parent() && t.basisStamp() == seen.basis) {
             // Moved only: the same shape at the new place (the sums of the full path, in its order).
             const Vec3 p = t.localPosition();
             const b2Vec2 centre(seen.turnedOffset.x + p.x, seen.turnedOffset.y + p.y);
@@ -395,10 +400,10 @@ struct Physics2D::Impl {
             Vec2 turned;
             const ShapeError err = computeShape(c, fresh, &aabb, &turned);
             if (err != ShapeError::None) {
-                if (!s.badLogged) {
-                    s.badLogged = true;
+                if (!seen.badLogged) {
+                    seen.badLogged = true;
                     if (err == ShapeError::Size)
-                        Log::error(std::string(colliderKind(c)) + " on '" + s.object->path() + "': " + sizeText(c) +
+                        Log::error(std::string(colliderKind(c)) + " on '" + go.path() + "': " + sizeText(c) +
                                    " is not a finite size of 0 or more; the collider stays out of the physics world "
                                    "until it is set right");
                     else
@@ -413,28 +418,25 @@ struct Physics2D::Impl {
             seen.size = size;
             seen.turnedOffset = turned;
             seen.half = ws.kind == WorldShape::Circle ? b2Vec2(ws.r, ws.r) : ws.c - aabb.lowerBound;
-            seen.fromTop = !t.parent();
-            seen.basis = t.basisStamp();
+            seen.basis = t.parent() ? ~uint64_t(0) : t.basisStamp();
         }
-        s.badLogged = false;
+        seen.badLogged = false;
         seen.stamp = stamp;
-        seen.layer = layer;
-        seen.trigger = c.isTrigger;
-        if (s.proxy >= 0 && (layer != h.layer || c.isTrigger != h.trigger)) leaveTree(i, inTree);
+        if (seen.proxy >= 0 && (layer != h.layer || c.isTrigger != h.trigger)) leaveTree(i, inTree);
         const b2Vec2 was = h.c;
         travel[i] += double((ws.c - was).Length()) + double(std::fabs(ws.r - h.r));
         h.c = ws.c;
         h.r = ws.r;
         h.circle = circle;
-        if (s.proxy < 0) {
+        if (seen.proxy < 0) {
             h.layer = uint8_t(layer);
             h.trigger = c.isTrigger;
             detail::BroadPhase& phase = phases[layer][h.trigger];
-            s.proxy = phase.create(grow(aabb, kFatMargin), i);
+            seen.proxy = phase.create(grow(aabb, kFatMargin), i);
             ++inTree;
             h.inTree = true;
             markMoved(i);
-            h.fat = phase.fat(s.proxy);
+            h.fat = phase.fat(seen.proxy);
         } else if (!h.fat.Contains(aabb)) {
             // Out of its enlarged box: a mover gets a box enlarged by more than the tree's own
             // margin, in proportion to how far it went, so that it is re-inserted (and looks for
@@ -450,9 +452,9 @@ struct Physics2D::Impl {
                 (ahead.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += ahead.y;
             }
             detail::BroadPhase& phase = phases[layer][h.trigger];
-            s.proxy = phase.move(s.proxy, fat);
+            seen.proxy = phase.move(seen.proxy, fat);
             markMoved(i);
-            h.fat = phase.fat(s.proxy);
+            h.fat = phase.fat(seen.proxy);
             invalidatePairsOf(i);  // boxes changed: test again
         }
     }
@@ -464,12 +466,12 @@ struct Physics2D::Impl {
     }
 
     void badTransform(uint32_t i, size_t& inTree) {
-        if (!slots[i].badLogged) {
-            slots[i].badLogged = true;
+        if (!built[i].badLogged) {
+            built[i].badLogged = true;
             logBadTransform(i);
         }
         leaveTree(i, inTree);
-        slots[i].seen.stamp = ~uint64_t(0);
+        built[i].stamp = ~uint64_t(0);
     }
 
     void refreshBody(uint32_t i) {
@@ -893,6 +895,7 @@ void Physics2D::add(Collider2D& c) {
         w.slots.emplace_back();
         w.hot.emplace_back();
         w.shapes.emplace_back();
+        w.built.emplace_back();
         w.travel.emplace_back();
         w.parties.emplace_back();
         w.groups.emplace_back();  // slot numbers fit kSlotMask long before memory runs out
@@ -903,9 +906,8 @@ void Physics2D::add(Collider2D& c) {
     s.object = &c.gameObject();
     s.ref = Ref<Collider2D>(&c);
     w.parties[i] = {c.serial_, c.object(), {}};
-    s.proxy = -1;
-    s.seen = {};
-    s.badLogged = false;
+    w.built[i] = {};
+    w.built[i].collider = &c;
     w.hot[i] = Impl::Hot{};
     c.slot_ = int32_t(i);
     c.world_ = this;
@@ -923,6 +925,7 @@ void Physics2D::forget(Collider2D& c, bool report) {
     s.object = nullptr;
     s.ref = {};
     w.parties[i] = {};
+    w.built[i] = {};
     s.moved = false;
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
@@ -980,19 +983,25 @@ void Physics2D::deliverPending() {
 
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
-    const auto n = uint32_t(w.slots.size());
-    constexpr uint32_t kAhead = 8;  // colliders and objects are scattered: ask for them early
+    const auto n = uint32_t(w.built.size());
+    // Colliders and their objects are scattered: each collider is asked for well ahead, and its
+    // object once the collider's line (which holds where the object is) has had time to come.
+    constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && w.slots[i + kAhead].collider) {
-            const Impl::Slot& next = w.slots[i + kAhead];
-            const char* c = reinterpret_cast<const char*>(next.collider);
-            const char* o = reinterpret_cast<const char*>(next.object);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);
-            __builtin_prefetch(o);
-            __builtin_prefetch(o + 64);
+        if (i + 2 * kAhead < n) {
+            if (const char* c = reinterpret_cast<const char*>(w.built[i + 2 * kAhead].collider)) {
+                __builtin_prefetch(c);
+                __builtin_prefetch(c + 64);
+            }
         }
-        if (w.slots[i].collider) w.sync(i, inTree_);
+        if (i + kAhead < n) {
+            if (const Collider2D* c = w.built[i + kAhead].collider) {
+                const char* o = reinterpret_cast<const char*>(&c->gameObject());
+                __builtin_prefetch(o);
+                __builtin_prefetch(o + 64);
+            }
+        }
+        if (w.built[i].collider) w.sync(i, inTree_);
     }
 }
 
@@ -1068,6 +1077,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.slots.clear();
     w.hot.clear();
     w.shapes.clear();
+    w.built.clear();
     w.travel.clear();
     w.parties.clear();
     w.freeSlots.clear();
