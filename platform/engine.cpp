@@ -542,9 +542,12 @@ void Engine::squeezeLists() {
 template <bool Fixed> void Engine::runCallbacks(std::vector<Listed>& order) {
     const size_t n = order.size();  // components added meanwhile start next time
     const bool paused = time_.paused;
-    constexpr size_t kAhead = 8;  // components are scattered: ask for the next ones early
+    // Components are scattered: each is asked for well ahead, and its object (whose transform
+    // most callbacks read) once the component's line, which says where it is, has had time to come.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && order[i + kAhead].ready()) __builtin_prefetch(order[i + kAhead].component());
+        if (i + 2 * kAhead < n && order[i + 2 * kAhead].ready()) __builtin_prefetch(order[i + 2 * kAhead].component());
+        if (i + kAhead < n && order[i + kAhead].ready()) __builtin_prefetch(order[i + kAhead].component()->owner_);
         // Nothing is freed before the end of the frame, so every pointer listed is valid.
         if (!order[i].ready()) continue;
         Component* c = order[i].component();
