@@ -250,6 +250,16 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
 
+private:
+    // The layer and flags come first, before the transform: the physics step reads them with
+    // the transform's stamps and position, so all of that lies within the object's first 48 bytes.
+    int layer_ = 0;
+    bool active_ = true;
+    bool destroying_ = false;
+    bool committed_ = false;  // registered in the engine's indexes
+    bool removed_ = false;    // hooks of removal delivered; freed at once after
+
+public:
     Transform transform;
 
     ObjectRef ref() const { return ObjectRef(slot_, detail::objectSlots().generation(slot_)); }
@@ -308,14 +318,9 @@ private:
     friend GameObject& detail::inertObject();
     friend struct detail_access;
     GameObject();
-    // What the frame reads of every object comes first, beside the transform: flags, layer,
-    // handle, engine and the components (in place); names, tags and index positions, read
-    // only by lookups and dumps, come after.
-    int layer_ = 0;
-    bool active_ = true;
-    bool destroying_ = false;
-    bool committed_ = false;  // registered in the engine's indexes
-    bool removed_ = false;    // hooks of removal delivered; freed at once after
+    // What the frame reads of every object (after the layer, flags and transform above): the
+    // handle, engine and the components (in place); names, tags and index positions, read only
+    // by lookups and dumps, come after.
     // Which components may handle trigger enters / exits: bit k for component k, cleared once
     // it showed it has no handler (components only ever join the list, so the bits stay put).
     uint32_t hearsEnter_ = ~0u;
