@@ -251,6 +251,8 @@ public:
     void setActive(bool active);
 
 private:
+    // Whether `p` is a T and nothing derived (a template, so Component is complete when used).
+    template <class T, class P> static bool isExactly(const P* p) { return typeid(*p) == typeid(T); }
     // The layer and flags come first, before the transform: the physics step reads them with
     // the transform's stamps and position, so all of that lies within the object's first 48 bytes.
     int layer_ = 0;
@@ -276,7 +278,7 @@ public:
         for (auto& c : components_) {
             if constexpr (std::is_final_v<T>) {
                 // No class derives from T: its exact type is the only match (no cast walk).
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                if (isExactly<T>(c.get())) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
