@@ -1,9 +1,12 @@
 // The trigger world. Each layer has two broad phases (solid colliders, triggers): small movers
 // in a grid, big colliders in a Box2D dynamic tree. The candidate pairs (enlarged boxes
-// overlapping, one side a trigger, layers not ignored) are kept in a flat table from step to
-// step, so a step looks for new pairs only around colliders that left their enlarged box, and
-// tests the shapes of the kept pairs exactly (skipping two circles too far from their edge to
-// have met or parted). A collider's shape is rebuilt only when its transform or fields changed.
+// overlapping, one side a trigger, layers not ignored) are kept from step to step, so a step
+// looks for new pairs only around colliders that left their enlarged box, and tests the shapes
+// of the kept pairs exactly (skipping two circles too far from their edge to have met or
+// parted). Each pair lives in the run of pairs of one of its two colliders, its owner (the one
+// with fewer pairs: a small mover rather than a big range), and each owner keeps how far it may
+// travel before any of its pairs needs a test, so that the pair pass reads only the runs that
+// are due. A collider's shape is rebuilt only when its transform or fields changed.
 #include "platform/physics.h"
 
 #include <box2d/b2_collision.h>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -201,10 +205,6 @@ struct Physics2D::Impl {
         bool trigger = false;
         bool fromTop = false;  // built by the top-level path (no parent)
     };
-    /// An entry of a slot's pair list: the pair and the collider at its other end.
-    struct Link {
-        uint32_t pair, other;
-    };
     struct Slot {
         Collider2D* collider = nullptr;  // null: free slot
         GameObject* object = nullptr;    // the collider's object (alive while registered)
@@ -212,22 +212,61 @@ struct Physics2D::Impl {
         int32_t proxy = -1;  // id in phases[layer][trigger], -1 while out of the broad phase
         Seen seen;
         bool badLogged = false;
-        bool moved = false;       // its enlarged box changed: look for new pairs
-        uint64_t mark = 0;        // scratch: partner of the collider looking for pairs
-        std::vector<Link> pairs;  // the candidate pairs it is in
+        bool moved = false;  // its enlarged box changed: look for new pairs
+        uint64_t mark = 0;   // scratch: partner of the collider looking for pairs
+        // Its pairs owned by others: a run of `theirs` (place `theirsAt`, room `theirsRoom`),
+        // and its place in `partners` while that is not empty.
+        uint32_t theirsAt = 0, theirsCount = 0, theirsRoom = 0;
+        int32_t partnerPos = -1;
     };
-    /// Two colliders whose enlarged boxes overlap and that may meet; `touching` once the
-    /// shapes overlap. Kept from step to step, so only moved colliders look for new ones.
-    /// Two circles far from meeting (or from parting) cannot change that before the two
-    /// have moved, between them, as far as the gap: `slack` is that gap at the last test and
-    /// `travelAt` the pair's travel then, so the test is skipped until the travel passes the gap.
+    /// Two colliders whose enlarged boxes overlap and that may meet, as its owner's run keeps
+    /// it (16 bytes: what the pair pass reads). Kept from step to step, so only moved colliders
+    /// look for new ones. Two circles far from meeting (or from parting) cannot change that
+    /// before the two have moved, between them, as far as the gap: `slack` is that gap at the
+    /// last test and `travelAt` the pair's travel then (the sum of both colliders' travel), so
+    /// the test is skipped until the travel passes the gap.
     struct Pair {
-        uint32_t a = 0, b = 0;    // a is the trigger side (the lower slot when both are)
-        uint32_t ia = 0, ib = 0;  // positions in slots[a].pairs and slots[b].pairs
-        float slack = -1;         // negative: test at the next pass
-        bool touching = false;
-        bool live = false;
+        uint32_t other = 0;   // the partner's slot, and the flags below
+        float slack = -1;     // negative: test at the next pass
         double travelAt = 0;
+    };
+    static constexpr uint32_t kTouching = 1u << 31;  // the shapes overlapped at the last test
+    static constexpr uint32_t kOwnerIsA = 1u << 30;  // the owner is the pair's first side
+    static constexpr uint32_t kSlotMask = kOwnerIsA - 1;
+    // A pair's first side is the trigger (the lower slot when both are), as it was made: the
+    // step hands out its changes in that order.
+    /// A collider's own run of pairs in `own`, and `due`: the travel of its own at which the
+    /// first of them needs a test (-inf: at the next pass; +inf: it owns none).
+    struct Group {
+        double due = std::numeric_limits<double>::infinity();
+        uint32_t at = 0, count = 0;
+    };
+    /// A pair as its partner finds it: the owner and the place in the owner's run.
+    struct Theirs {
+        uint32_t owner, k;
+    };
+    /// Runs of 2^n entries in one array, handed back to a free list per size: a partner's
+    /// entries stay together, and nothing is rebuilt as pairs come and go.
+    struct Runs {
+        std::vector<uint32_t> spare[32];
+        uint32_t used = 0;  // entries handed out at the end so far
+        static uint32_t sizeClass(uint32_t room) { return uint32_t(__builtin_ctz(room)); }
+        uint32_t take(uint32_t room) {
+            std::vector<uint32_t>& list = spare[sizeClass(room)];
+            if (!list.empty()) {
+                const uint32_t at = list.back();
+                list.pop_back();
+                return at;
+            }
+            const uint32_t at = used;
+            used += room;
+            return at;
+        }
+        void give(uint32_t at, uint32_t room) { spare[sizeClass(room)].push_back(at); }
+        void clear() {
+            for (auto& list : spare) list.clear();
+            used = 0;
+        }
     };
     struct Change {
         uint32_t a, b;
@@ -259,7 +298,7 @@ struct Physics2D::Impl {
         const uint32_t body = hot[self].body;
         if (body && body == hot[j].body) return;
         o.mark = epoch;
-        addPair(self, j);
+        found.push_back(j);
     }
 
     // Per layer, one broad phase of solid colliders and one of triggers: a moved solid only
@@ -272,10 +311,28 @@ struct Physics2D::Impl {
     std::vector<double> travel;
     std::vector<Party> parties;
     std::vector<uint32_t> freeSlots;
-    std::vector<Pair> pairs;
-    std::vector<uint32_t> freePairs;
+    // The owners' runs lie in `own` in slot order, each with some room to grow, so that the pair
+    // pass reads them front to back. A run that outgrows its room moves to the end; once
+    // enough have, laying them out again restores the order (the places inside runs stay).
+    std::vector<Group> groups;        // per slot
+    std::vector<uint32_t> ownRoom;    // per slot: entries of `own` its run may fill
+    std::vector<Pair> own;            // the owners' runs
+    std::vector<uint32_t> ownTheirs;  // beside each pair in `own`: its place in the partner's run
+    uint32_t ownEnd = 0;              // entries of `own` handed out
+    uint32_t strayRuns = 0;           // runs moved to the end since the last layout
+    std::vector<Pair> ownScratch;
+    std::vector<uint32_t> ownTheirsScratch;
+    std::vector<Theirs> theirs;  // the partners' runs
+    Runs theirsRuns;
+    // Colliders that are partners in any pair, and their travel at the last pass: when one has
+    // moved since, its pairs' owners have that much less travel left before a test.
+    std::vector<uint32_t> partners;
+    std::vector<double> partnerSeen;
+    size_t pairCount = 0;
+    std::vector<uint32_t> found;  // scratch: the new partners of a collider looking for pairs
+    std::vector<Change> leaving;  // scratch: exits of a collider leaving the world
+    std::vector<uint32_t> dueOwners;  // scratch: the runs the pair pass reads
     uint64_t epoch = 0;
-    uint32_t stepsSinceCompact = 0;
     std::vector<uint32_t> movedSlots;  // slots marked moved since the last step (may repeat)
 
     void markMoved(uint32_t i) {
@@ -295,7 +352,7 @@ struct Physics2D::Impl {
         Slot& s = slots[i];
         if (s.proxy < 0) return;
         Hot& h = hot[i];
-        if (!s.pairs.empty()) rulesChanged = true;
+        if (hasPairs(i)) rulesChanged = true;
         phases[h.layer][h.trigger].destroy(s.proxy);
         --inTree;
         s.proxy = -1;
@@ -396,7 +453,7 @@ struct Physics2D::Impl {
             s.proxy = phase.move(s.proxy, fat);
             markMoved(i);
             h.fat = phase.fat(s.proxy);
-            for (const Link& l : s.pairs) pairs[l.pair].slack = -1;  // boxes changed: test again
+            invalidatePairsOf(i);  // boxes changed: test again
         }
     }
 
@@ -419,87 +476,279 @@ struct Physics2D::Impl {
         Rigidbody2D* b = findBody(*slots[i].object);
         parties[i].body = b ? b->object() : ObjectRef();
         const uint32_t body = b ? b->gameObject().handleIndex() : 0;
-        if (body != hot[i].body && !slots[i].pairs.empty()) rulesChanged = true;
+        if (body != hot[i].body && hasPairs(i)) rulesChanged = true;
         hot[i].body = body;
         markMoved(i);  // colliders that no longer share a body may now meet
     }
 
-    int64_t findPair(uint32_t x, uint32_t y) const {
-        const bool xShorter = slots[x].pairs.size() <= slots[y].pairs.size();
-        const uint32_t from = xShorter ? x : y, to = xShorter ? y : x;
-        for (const Link& l : slots[from].pairs)
-            if (l.other == to) return l.pair;
-        return -1;
-    }
+    bool hasPairs(uint32_t i) const { return groups[i].count + slots[i].theirsCount > 0; }
+    uint32_t pairsOf(uint32_t i) const { return groups[i].count + slots[i].theirsCount; }
 
-    void addPair(uint32_t x, uint32_t y) {
-        uint32_t a = x, b = y;
-        if (hot[x].trigger == hot[y].trigger ? y < x : hot[y].trigger) std::swap(a, b);
-        uint32_t id;
-        if (!freePairs.empty()) {
-            id = freePairs.back();
-            freePairs.pop_back();
-        } else {
-            id = uint32_t(pairs.size());
-            pairs.emplace_back();
+    /// The pair of x and y as (owner, place in its run), or owner -1.
+    std::pair<int64_t, uint32_t> findPair(uint32_t x, uint32_t y) const {
+        for (int side = 0; side < 2; ++side, std::swap(x, y)) {
+            const Group& g = groups[x];
+            for (uint32_t k = 0; k < g.count; ++k)
+                if ((own[g.at + k].other & kSlotMask) == y) return {x, k};
         }
-        Pair& p = pairs[id];
-        p = Pair{a, b, uint32_t(slots[a].pairs.size()), uint32_t(slots[b].pairs.size()), -1.0f, false, true, 0.0};
-        slots[a].pairs.push_back({id, b});
-        slots[b].pairs.push_back({id, a});
+        return {-1, 0};
     }
 
-    void unlinkFrom(uint32_t slot, uint32_t pos) {
-        auto& list = slots[slot].pairs;
-        const Link last = list.back();
-        list[pos] = last;
-        list.pop_back();
-        if (pos < list.size()) {
-            Pair& m = pairs[last.pair];
-            (m.a == slot ? m.ia : m.ib) = pos;
+    /// A full run moves to one twice the size (the places inside it stay).
+    static uint32_t biggerRoom(uint32_t room) { return room ? 2 * room : 4; }
+
+    /// Room for a run of `count` pairs and a few more.
+    static uint32_t roomFor(uint32_t count) { return count + count / 4 + 2; }
+
+    void growOwn(uint32_t owner) {
+        Group& g = groups[owner];
+        const uint32_t room = roomFor(g.count + 1), to = ownEnd;
+        ownEnd += room;
+        if (own.size() < ownEnd) {
+            own.resize(ownEnd);
+            ownTheirs.resize(ownEnd);
+        }
+        std::copy_n(own.begin() + g.at, g.count, own.begin() + to);
+        std::copy_n(ownTheirs.begin() + g.at, g.count, ownTheirs.begin() + to);
+        g.at = to;
+        ownRoom[owner] = room;
+        ++strayRuns;
+    }
+
+    /// Lays the owners' runs out again in slot order, each with room to grow.
+    void layOutRuns() {
+        strayRuns = 0;
+        uint32_t end = 0;
+        for (uint32_t o = 0; o < groups.size(); ++o) {
+            ownRoom[o] = groups[o].count ? roomFor(groups[o].count) : 0;
+            end += ownRoom[o];
+        }
+        ownScratch.resize(end);
+        ownTheirsScratch.resize(end);
+        uint32_t at = 0;
+        for (uint32_t o = 0; o < groups.size(); ++o) {
+            Group& g = groups[o];
+            std::copy_n(own.begin() + g.at, g.count, ownScratch.begin() + at);
+            std::copy_n(ownTheirs.begin() + g.at, g.count, ownTheirsScratch.begin() + at);
+            g.at = at;
+            at += ownRoom[o];
+        }
+        own.swap(ownScratch);
+        ownTheirs.swap(ownTheirsScratch);
+        ownEnd = end;
+    }
+
+    void growTheirs(uint32_t partner) {
+        Slot& sp = slots[partner];
+        const uint32_t room = biggerRoom(sp.theirsRoom);
+        const uint32_t to = theirsRuns.take(room);
+        if (theirs.size() < theirsRuns.used) theirs.resize(theirsRuns.used);
+        std::copy_n(theirs.begin() + sp.theirsAt, sp.theirsCount, theirs.begin() + to);
+        if (sp.theirsRoom) theirsRuns.give(sp.theirsAt, sp.theirsRoom);
+        sp.theirsAt = to;
+        sp.theirsRoom = room;
+    }
+
+    void addPair(uint32_t owner, uint32_t other, bool ownerIsA) {
+        if (groups[owner].count == ownRoom[owner]) growOwn(owner);
+        if (slots[other].theirsCount == slots[other].theirsRoom) growTheirs(other);
+        Group& g = groups[owner];
+        Slot& sp = slots[other];
+        if (sp.theirsCount == 0) {
+            sp.partnerPos = int32_t(partners.size());
+            partners.push_back(other);
+            partnerSeen.push_back(travel[other]);
+        }
+        const uint32_t k = g.count++;
+        own[g.at + k] = Pair{other | (ownerIsA ? kOwnerIsA : 0u), -1.0f, 0.0};
+        ownTheirs[g.at + k] = sp.theirsCount;
+        theirs[sp.theirsAt + sp.theirsCount++] = Theirs{owner, k};
+        g.due = -std::numeric_limits<double>::infinity();
+        ++pairCount;
+    }
+
+    /// Ends the pair at place k of the owner's run; the run's last pair takes its place.
+    void dropPair(uint32_t owner, uint32_t k) {
+        Group& g = groups[owner];
+        const uint32_t other = own[g.at + k].other & kSlotMask;
+        // Out of the partner's run: its last entry takes the place.
+        Slot& sp = slots[other];
+        const uint32_t pos = ownTheirs[g.at + k];
+        const uint32_t lastPos = --sp.theirsCount;
+        if (pos != lastPos) {
+            const Theirs moved = theirs[sp.theirsAt + lastPos];
+            theirs[sp.theirsAt + pos] = moved;
+            ownTheirs[groups[moved.owner].at + moved.k] = pos;
+        }
+        if (sp.theirsCount == 0) {
+            theirsRuns.give(sp.theirsAt, sp.theirsRoom);
+            sp.theirsRoom = 0;
+            const auto n = size_t(sp.partnerPos);
+            partners[n] = partners.back();
+            partnerSeen[n] = partnerSeen.back();
+            slots[partners[n]].partnerPos = int32_t(n);
+            partners.pop_back();
+            partnerSeen.pop_back();
+            sp.partnerPos = -1;
+        }
+        // Out of the owner's run.
+        const uint32_t last = --g.count;
+        if (k != last) {
+            own[g.at + k] = own[g.at + last];
+            ownTheirs[g.at + k] = ownTheirs[g.at + last];
+            const uint32_t mover = own[g.at + k].other & kSlotMask;
+            theirs[slots[mover].theirsAt + ownTheirs[g.at + k]].k = k;
+        }
+        if (g.count == 0) g.due = std::numeric_limits<double>::infinity();
+        --pairCount;
+    }
+
+    /// Every pair of collider i is tested again at the next pass (its enlarged box changed).
+    void invalidatePairsOf(uint32_t i) {
+        Group& g = groups[i];
+        if (g.count) {
+            for (uint32_t k = 0; k < g.count; ++k) own[g.at + k].slack = -1;
+            g.due = -std::numeric_limits<double>::infinity();
+        }
+        const Slot& s = slots[i];
+        for (uint32_t n = 0; n < s.theirsCount; ++n) {
+            const Theirs t = theirs[s.theirsAt + n];
+            Group& o = groups[t.owner];
+            own[o.at + t.k].slack = -1;
+            o.due = -std::numeric_limits<double>::infinity();
         }
     }
 
-    void dropPair(uint32_t id) {
-        Pair& p = pairs[id];
-        unlinkFrom(p.a, p.ia);
-        unlinkFrom(p.b, p.ib);
-        p.live = false;
-        freePairs.push_back(id);
+    /// The two sides of the pair at place k of the owner's run, first side first.
+    std::pair<uint32_t, uint32_t> sides(uint32_t owner, const Pair& p) const {
+        const uint32_t other = p.other & kSlotMask;
+        return p.other & kOwnerIsA ? std::pair{owner, other} : std::pair{other, owner};
     }
 
-    /// Rebuilds the pair table without holes, each pair in the order of the collider with the
-    /// fewer pairs (a small mover rather than a big range that overlaps hundreds), so that the
-    /// pair pass reads the movers' data in order and the few big ones stay in the cache.
-    void compactPairs() {
-        std::vector<Pair> ordered;
-        ordered.reserve(pairs.size() - freePairs.size());
-        for (uint32_t i = 0; i < slots.size(); ++i)
-            for (const Link& l : slots[i].pairs) {
-                const size_t mine = slots[i].pairs.size(), theirs = slots[l.other].pairs.size();
-                if (mine < theirs || (mine == theirs && pairs[l.pair].b == i)) ordered.push_back(pairs[l.pair]);
-            }
-        for (Slot& s : slots) s.pairs.clear();
-        pairs.swap(ordered);
-        freePairs.clear();
-        for (uint32_t id = 0; id < pairs.size(); ++id) {
-            Pair& p = pairs[id];
-            p.ia = uint32_t(slots[p.a].pairs.size());
-            p.ib = uint32_t(slots[p.b].pairs.size());
-            slots[p.a].pairs.push_back({id, p.b});
-            slots[p.b].pairs.push_back({id, p.a});
-        }
-    }
-
-    /// Ends every pair of a slot; queues exits for those touching when `report`.
+    /// Ends every pair of a slot; queues exits for those touching when `report`, in the order
+    /// the step hands out its own.
     void dropPairsOf(uint32_t i, bool report) {
-        auto& list = slots[i].pairs;
-        while (!list.empty()) {
-            const uint32_t id = list.back().pair;
-            const Pair& p = pairs[id];
-            if (report && p.touching) pending.push_back(event(false, p.a, p.b));
-            dropPair(id);
+        leaving.clear();
+        Group& g = groups[i];
+        while (g.count) {
+            const uint32_t k = g.count - 1;
+            const Pair& p = own[g.at + k];
+            if (report && (p.other & kTouching)) {
+                const auto [a, b] = sides(i, p);
+                leaving.push_back({a, b, false});
+            }
+            dropPair(i, k);
         }
+        const Slot& s = slots[i];
+        while (s.theirsCount) {
+            const Theirs t = theirs[s.theirsAt + s.theirsCount - 1];
+            const Pair& p = own[groups[t.owner].at + t.k];
+            if (report && (p.other & kTouching)) {
+                const auto [a, b] = sides(t.owner, p);
+                leaving.push_back({a, b, false});
+            }
+            dropPair(t.owner, t.k);
+        }
+        std::sort(leaving.begin(), leaving.end(),
+                  [](const Change& x, const Change& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+        for (const Change& c : leaving) pending.push_back(event(false, c.a, c.b));
+    }
+
+    // Travel is summed in double; a run is skipped only while far more than the rounding of
+    // the pair's own test away from due, so that it skips exactly the tests that test would.
+    static constexpr double kRound = 1e-12;
+    static double lowered(double due, double by) { return due - by - kRound * (std::fabs(due) + by); }
+
+    /// The pair pass: every pair due for a test (its travel past its slack, or every pair when
+    /// `checkRules`): still a candidate, and do the shapes overlap? The rules (both in the tree,
+    /// a trigger among them, layers not ignored, not one body) change only by the events that
+    /// set rulesChanged; a pair whose shapes meet has overlapping boxes too. A run whose owner
+    /// has not reached its due travel is not read at all.
+    void pairPass(const uint32_t* ignore, bool checkRules) {
+        constexpr double kNow = -std::numeric_limits<double>::infinity();
+        // Partners that moved since the last pass: their owners have that much less travel left.
+        for (size_t n = 0; n < partners.size(); ++n) {
+            const uint32_t p = partners[n];
+            const double by = travel[p] - partnerSeen[n];
+            if (by == 0) continue;
+            partnerSeen[n] = travel[p];
+            const Slot& s = slots[p];
+            for (uint32_t t = 0; t < s.theirsCount; ++t) {
+                Group& g = groups[theirs[s.theirsAt + t].owner];
+                g.due = by > 0 ? lowered(g.due, by) : kNow;
+            }
+        }
+        if (strayRuns * 16 > groups.size() + 256) layOutRuns();
+        dueOwners.clear();
+        const auto n = uint32_t(groups.size());
+        for (uint32_t o = 0; o < n; ++o)
+            if (checkRules ? groups[o].count > 0 : !(travel[o] < groups[o].due)) dueOwners.push_back(o);
+        constexpr size_t kAhead = 6;  // the runs due are apart: ask for them early
+        for (size_t d = 0; d < dueOwners.size(); ++d) {
+            if (d + kAhead < dueOwners.size()) {
+                const uint32_t next = dueOwners[d + kAhead];
+                const Pair* run = own.data() + groups[next].at;
+                __builtin_prefetch(run);
+                __builtin_prefetch(run + 4);
+                __builtin_prefetch(run + 8);
+                __builtin_prefetch(&hot[next]);
+            }
+            testRun(dueOwners[d], ignore, checkRules);
+        }
+    }
+
+    void testRun(uint32_t o, const uint32_t* ignore, bool checkRules) {
+        Group& g = groups[o];
+        const double to = travel[o];
+        double due = std::numeric_limits<double>::infinity();
+        double most = 0;  // the largest of the sums the due is made of, for the rounding margin
+        for (uint32_t k = 0; k < g.count;) {
+            Pair& p = own[g.at + k];
+            const uint32_t j = p.other & kSlotMask;
+            const double tj = travel[j];
+            const double sum = to + tj;
+            if (checkRules || !(sum - p.travelAt < double(p.slack))) {
+                const auto [ia, ib] = sides(o, p);
+                const Hot& a = hot[ia];
+                const Hot& b = hot[ib];
+                const bool was = p.other & kTouching;
+                if (checkRules && !(a.inTree && b.inTree && (a.trigger || b.trigger) &&
+                                    !((ignore[a.layer] >> b.layer) & 1u) && !(a.body && a.body == b.body))) {
+                    if (was) changes.push_back({ia, ib, false});
+                    dropPair(o, k);
+                    continue;
+                }
+                bool touching;
+                float slack = -1;
+                if (a.circle && b.circle) {
+                    const float rr = a.r + b.r;
+                    const float d2 = (b.c - a.c).LengthSquared();
+                    touching = d2 <= rr * rr;
+                    // The gap, less far more than the rounding of the test, so that a skipped test
+                    // would have given the same answer.
+                    const float d = std::sqrt(d2);
+                    slack = std::fabs(d - rr) - (1e-4f * (d + rr) + 1e-6f);
+                } else {
+                    touching = shapesMeet(shapes[ia], shapes[ib]);
+                }
+                if (!touching && !b2TestOverlap(a.fat, b.fat)) {
+                    if (was) changes.push_back({ia, ib, false});
+                    dropPair(o, k);
+                    continue;
+                }
+                p.travelAt = sum;
+                p.slack = slack;
+                if (touching != was) {
+                    p.other ^= kTouching;
+                    changes.push_back({ia, ib, touching});
+                }
+            }
+            // Due when the owner's travel, with the partner's as it stands, passes the slack.
+            due = std::min(due, p.travelAt + double(p.slack) - tj);
+            most = std::max(most, p.travelAt + tj + std::fabs(double(p.slack)));
+            ++k;
+        }
+        g.due = due - kRound * most;
     }
 
     bool passes(const GameObject* go) const { return go && go->live() && !go->destroying() && go->activeInHierarchy(); }
@@ -646,6 +895,8 @@ void Physics2D::add(Collider2D& c) {
         w.shapes.emplace_back();
         w.travel.emplace_back();
         w.parties.emplace_back();
+        w.groups.emplace_back();  // slot numbers fit kSlotMask long before memory runs out
+        w.ownRoom.emplace_back();
     }
     Impl::Slot& s = w.slots[i];
     s.collider = &c;
@@ -655,7 +906,6 @@ void Physics2D::add(Collider2D& c) {
     s.proxy = -1;
     s.seen = {};
     s.badLogged = false;
-    s.pairs.clear();
     w.hot[i] = Impl::Hot{};
     c.slot_ = int32_t(i);
     c.world_ = this;
@@ -765,7 +1015,10 @@ void Physics2D::physicsStep(Engine& engine) {
         if (!h.inTree) continue;
         const b2AABB box = h.fat;
         ++w.epoch;  // partners it has already are marked and skipped
-        for (const Impl::Link& l : s.pairs) w.slots[l.other].mark = w.epoch;
+        const Impl::Group& g = w.groups[i];
+        for (uint32_t k = 0; k < g.count; ++k) w.slots[w.own[g.at + k].other & Impl::kSlotMask].mark = w.epoch;
+        for (uint32_t n = 0; n < s.theirsCount; ++n) w.slots[w.theirs[s.theirsAt + n].owner].mark = w.epoch;
+        w.found.clear();
         for (int layer = 0; layer < 32; ++layer) {
             if ((ignore_[h.layer] >> layer) & 1u) continue;
             for (int kind = h.trigger ? 0 : 1; kind < 2; ++kind) {
@@ -773,57 +1026,24 @@ void Physics2D::physicsStep(Engine& engine) {
                 w.phases[layer][kind].query(box, [&w, i](uint32_t j) { w.consider(i, j); });
             }
         }
+        // Each new pair goes to the side that will have fewer pairs: a mover among big ranges,
+        // or the walkers around a shot that found hundreds, own theirs.
+        const size_t mine = w.pairsOf(i) + w.found.size();
+        const bool iTrigger = w.hot[i].trigger;
+        for (uint32_t j : w.found) {
+            const bool iFirst = iTrigger == w.hot[j].trigger ? i < j : iTrigger;
+            if (mine <= size_t(w.pairsOf(j)) + 1)
+                w.addPair(i, j, iFirst);
+            else
+                w.addPair(j, i, !iFirst);
+        }
     }
     w.movedSlots.clear();
 
-    if (++w.stepsSinceCompact >= 32) {
-        w.stepsSinceCompact = 0;
-        w.compactPairs();
-    }
-
-    // Every candidate pair: still a candidate, and do the shapes overlap? The rules (both in the
-    // tree, a trigger among them, layers not ignored, not one body) change only by the events
-    // that set rulesChanged; a pair whose shapes meet has overlapping boxes too.
     w.changes.clear();
     const bool checkRules = w.rulesChanged;
     w.rulesChanged = false;
-    for (uint32_t id = 0; id < w.pairs.size(); ++id) {
-        Impl::Pair& p = w.pairs[id];
-        if (!p.live) continue;
-        const double travel = w.travel[p.a] + w.travel[p.b];
-        if (!checkRules && travel - p.travelAt < double(p.slack)) continue;  // cannot have changed
-        const Impl::Hot& a = w.hot[p.a];
-        const Impl::Hot& b = w.hot[p.b];
-        if (checkRules && !(a.inTree && b.inTree && (a.trigger || b.trigger) &&
-                            !((ignore_[a.layer] >> b.layer) & 1u) && !(a.body && a.body == b.body))) {
-            if (p.touching) w.changes.push_back({p.a, p.b, false});
-            w.dropPair(id);
-            continue;
-        }
-        bool touching;
-        p.travelAt = travel;
-        p.slack = -1;
-        if (a.circle && b.circle) {
-            const float rr = a.r + b.r;
-            const float d2 = (b.c - a.c).LengthSquared();
-            touching = d2 <= rr * rr;
-            // The gap, less far more than the rounding of the test, so that a skipped test
-            // would have given the same answer.
-            const float d = std::sqrt(d2);
-            p.slack = std::fabs(d - rr) - (1e-4f * (d + rr) + 1e-6f);
-        } else {
-            touching = shapesMeet(w.shapes[p.a], w.shapes[p.b]);
-        }
-        if (!touching && !b2TestOverlap(a.fat, b.fat)) {
-            if (p.touching) w.changes.push_back({p.a, p.b, false});
-            w.dropPair(id);
-            continue;
-        }
-        if (touching != p.touching) {
-            p.touching = touching;
-            w.changes.push_back({p.a, p.b, touching});
-        }
-    }
+    w.pairPass(ignore_, checkRules);
     // Handed out by trigger side, exits before enters, then by the other side, so that runs
     // replay alike whatever the pair table's order.
     std::sort(w.changes.begin(), w.changes.end(), [](const Impl::Change& x, const Impl::Change& y) {
@@ -851,8 +1071,17 @@ void Physics2D::sceneUnloading(Engine&) {
     w.travel.clear();
     w.parties.clear();
     w.freeSlots.clear();
-    w.pairs.clear();
-    w.freePairs.clear();
+    w.groups.clear();
+    w.own.clear();
+    w.ownTheirs.clear();
+    w.theirs.clear();
+    w.ownRoom.clear();
+    w.ownEnd = 0;
+    w.strayRuns = 0;
+    w.theirsRuns.clear();
+    w.partners.clear();
+    w.partnerSeen.clear();
+    w.pairCount = 0;
     w.movedSlots.clear();
     w.pending.clear();
     for (int l = 0; l < 32; ++l) {
@@ -925,12 +1154,13 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     return out;
 }
 
-size_t Physics2D::candidatePairCount() const { return impl_->pairs.size() - impl_->freePairs.size(); }
+size_t Physics2D::candidatePairCount() const { return impl_->pairCount; }
 
 bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
-    const int64_t id = impl_->findPair(uint32_t(a.slot_), uint32_t(b.slot_));
-    return id >= 0 && impl_->pairs[size_t(id)].touching;
+    const Impl& w = *impl_;
+    const auto [owner, k] = w.findPair(uint32_t(a.slot_), uint32_t(b.slot_));
+    return owner >= 0 && (w.own[w.groups[size_t(owner)].at + k].other & Impl::kTouching);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -966,8 +1196,16 @@ std::vector<Collider2D*> Collider2D::overlapping() const {
     std::vector<Collider2D*> out;
     if (!world_ || slot_ < 0) return out;
     const Physics2D::Impl& w = *world_->impl_;
-    for (const Physics2D::Impl::Link& l : w.slots[size_t(slot_)].pairs)
-        if (w.pairs[l.pair].touching) out.push_back(w.slots[l.other].collider);
+    using Impl = Physics2D::Impl;
+    const auto i = uint32_t(slot_);
+    const Impl::Group& g = w.groups[i];
+    for (uint32_t k = 0; k < g.count; ++k)
+        if (w.own[g.at + k].other & Impl::kTouching) out.push_back(w.slots[w.own[g.at + k].other & Impl::kSlotMask].collider);
+    const Impl::Slot& s = w.slots[i];
+    for (uint32_t n = 0; n < s.theirsCount; ++n) {
+        const Impl::Theirs t = w.theirs[s.theirsAt + n];
+        if (w.own[w.groups[t.owner].at + t.k].other & Impl::kTouching) out.push_back(w.slots[t.owner].collider);
+    }
     std::sort(out.begin(), out.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->creationSerial() < y->creationSerial(); });
     return out;

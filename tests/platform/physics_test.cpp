@@ -564,3 +564,66 @@ TEST_F(Physics, AColliderSetDownFarAwayKeepsASmallEnlargedBox) {
     EXPECT_EQ(physics.candidatePairCount(), 1u);
     EXPECT_EQ(count("far zone enter jumper"), 1);
 }
+
+// Pairs are tested again only once the two may have closed (or opened) their gap. Slow motion
+// inside the enlarged boxes is where that bookkeeping alone decides: small circles creeping, big
+// ones sweeping over small ones that stand still (the still one must notice the big one's move),
+// and colliders leaving and coming back in between. After every step the contacts are exactly
+// the pairs whose circles meet, seen from both sides.
+TEST_F(Physics, SlowMovesInsideTheEnlargedBoxesStillMeetOnTheStep) {
+    struct Case {
+        const char* what;
+        float smallSpeed, bigSpeed;
+    };
+    const Case cases[] = {{"small and big creep", 0.004f, 0.006f}, {"big ones sweep over still ones", 0.0f, 0.02f}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        support::TestScene s;
+        struct Body {
+            gw::CircleCollider2D* c;
+            Vec2 v;
+        };
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> pos(-6, 6), unit(-1, 1), small(0.1f, 0.4f), big(1.5f, 2.5f);
+        std::vector<Body> bodies;
+        for (int i = 0; i < 90; ++i) {
+            const bool isBig = i % 9 == 0;
+            ObjectRef o = s.spawn("b" + std::to_string(i), {pos(rng), pos(rng), 0});
+            auto& c = o->addComponent<gw::CircleCollider2D>([&](gw::CircleCollider2D& k) {
+                k.radius = isBig ? big(rng) : small(rng);
+                k.isTrigger = isBig || i % 3 == 0;
+            });
+            const float speed = isBig ? cs.bigSpeed : cs.smallSpeed;
+            bodies.push_back({&c, Vec2{unit(rng) * speed, unit(rng) * speed}});
+        }
+        for (int step = 0; step < 400; ++step) {
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                Body& b = bodies[i];
+                gw::Transform& t = b.c->transform();
+                Vec3 p = t.position() + Vec3(b.v.x, b.v.y, 0);
+                if (std::fabs(p.x) > 7 || std::fabs(p.y) > 7) b.v = {-b.v.x, -b.v.y};
+                t.setPosition(p);
+                if ((step + int(i)) % 89 == 0) b.c->setEnabled(!b.c->enabled());  // leaves, comes back
+            }
+            s.step();
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                const gw::CircleCollider2D& a = *bodies[i].c;
+                std::vector<Collider2D*> expected;
+                for (size_t j = 0; j < bodies.size(); ++j) {
+                    const gw::CircleCollider2D& b = *bodies[j].c;
+                    if (j == i || (!a.isTrigger && !b.isTrigger) || !a.enabled() || !b.enabled()) continue;
+                    const Vec3 d = b.transform().position() - a.transform().position();
+                    const float rr = a.radius + b.radius;
+                    const bool meet = d.x * d.x + d.y * d.y <= rr * rr;
+                    if (meet) expected.push_back(bodies[j].c);
+                    if (s.physics().isTouching(a, b) != meet) {
+                        ADD_FAILURE() << "step " << step << ": b" << i << " and b" << j << " should "
+                                      << (meet ? "" : "not ") << "touch";
+                        return;
+                    }
+                }
+                ASSERT_EQ(a.overlapping(), expected) << "step " << step << ": b" << i;
+            }
+        }
+    }
+}
