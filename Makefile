@@ -2,11 +2,11 @@
 #   make play   installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, runs every test (also under ASan + UBSan)
 # dpkg-dev and file let CPack work out the .deb's library dependencies; desktop-file-utils, appstream
-# and lintian check the package in its test.
+# and lintian check the package in its test; time (/usr/bin/time) gives bench-swarm its peak memory figures.
 PACKAGES := cmake g++ make pkg-config python3 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libxxhash-dev liblz4-dev libvorbis-dev clang-14 libclang-rt-14-dev libx11-dev \
-            dpkg-dev file desktop-file-utils appstream lintian
+            dpkg-dev file desktop-file-utils appstream lintian time
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan

@@ -1,6 +1,7 @@
 // Component base: engine shortcuts that every behaviour uses.
 #include "platform/component.h"
 
+#include "platform/detail/block_pool.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -12,6 +13,9 @@ namespace {
 // Shortcuts on a detached component (behind a stale handle) do nothing and return empty values.
 Engine* engineOf(const GameObject* owner) { return owner && owner->live() ? &owner->engine() : nullptr; }
 }  // namespace
+
+void* Component::operator new(std::size_t size) { return detail::allocateObject(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { detail::releaseObject(p, size); }
 
 Component::~Component() {
     if (slot_) detail::componentSlots().release(slot_);

@@ -1,5 +1,7 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called by the engine.
+#include <cstddef>
+#include <new>
 #include <typeinfo>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
@@ -29,6 +31,13 @@ public:
     Component() = default;
     Component(const Component&) = delete;             // a component lives in one place only
     Component& operator=(const Component&) = delete;
+    /// Components come from the engine's block pool, a size class per size (the virtual
+    /// destructor hands the size back), so those of one kind stay together and a new one takes
+    /// the place of the one freed last. Over-aligned classes use the global allocator.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     /// The object this component is attached to (an inert stand-in before it is attached).
     GameObject& gameObject() const { return owner_ ? *owner_ : detail::inertObject(); }

@@ -129,44 +129,111 @@ Component* Engine::resolve(Handle h) { return static_cast<Component*>(detail::co
 Engine::Handle Engine::handleOf(const Component& c) { return {c.slot_, c.handleGeneration()}; }
 
 // ---- indexes ----
-void Engine::indexAdd(Index& idx, const std::string& key, GameObject* go, uint32_t& pos) {
-    auto it = idx.find(key);
-    if (it == idx.end()) it = idx.emplace(key, std::vector<GameObject*>{}).first;
-    pos = uint32_t(it->second.size());
-    it->second.push_back(go);
+const std::string& Engine::Index::keyOf(const GameObject& go) const { return tags_ ? *go.tag_ : go.name_; }
+uint32_t& Engine::Index::posOf(GameObject& go) const { return tags_ ? go.tagSlot_ : go.nameSlot_; }
+
+size_t Engine::Index::slotOf(std::string_view key, size_t hash) const {
+    const size_t mask = entries_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = entries_[i];
+        if (e.empty()) return i;
+        if (e.hash == hash && keyOf(*e.list()[0]) == key) return i;
+    }
 }
 
-void Engine::indexRemove(Index& idx, const std::string& key, GameObject* go, uint32_t& pos, bool tag) {
-    auto it = idx.find(key);
-    if (it == idx.end()) return;
-    auto& v = it->second;
-    if (pos >= v.size() || v[pos] != go) return;
-    // Swap with the last entry and pop: removal stays O(1) however many objects share a name.
-    GameObject* last = v.back();
-    v[pos] = last;
-    (tag ? last->tagSlot_ : last->nameSlot_) = pos;
-    v.pop_back();
-    if (v.empty()) idx.erase(it);
+void Engine::Index::grow() {
+    std::vector<Entry> old(entries_.empty() ? 16 : entries_.size() * 2);
+    old.swap(entries_);
+    for (const Entry& e : old)
+        if (!e.empty()) entries_[slotOf(keyOf(*e.list()[0]), e.hash)] = e;
+}
+
+void Engine::Index::add(GameObject& go) {
+    if ((used_ + 1) * 2 > entries_.size()) grow();
+    const std::string& key = keyOf(go);
+    const size_t hash = std::hash<std::string_view>{}(key);
+    Entry& e = entries_[slotOf(key, hash)];
+    if (e.empty()) {
+        e = Entry{hash, &go, nullptr};
+        posOf(go) = 0;
+        ++used_;
+        return;
+    }
+    if (!e.many) {
+        e.many = new std::vector<GameObject*>{e.one};
+        e.one = nullptr;
+    }
+    posOf(go) = uint32_t(e.many->size());
+    e.many->push_back(&go);
+}
+
+void Engine::Index::remove(GameObject& go) {
+    if (entries_.empty()) return;
+    const std::string& key = keyOf(go);
+    const size_t hash = std::hash<std::string_view>{}(key);
+    size_t i = slotOf(key, hash);
+    Entry& e = entries_[i];
+    if (e.empty()) return;
+    const uint32_t pos = posOf(go);
+    if (e.many) {
+        auto& v = *e.many;
+        if (pos >= v.size() || v[pos] != &go) return;
+        // Swap with the last entry and pop: removal stays O(1) however many objects share a key.
+        GameObject* last = v.back();
+        v[pos] = last;
+        posOf(*last) = pos;
+        v.pop_back();
+        if (v.size() > 1) return;
+        e.one = v.front();
+        delete e.many;
+        e.many = nullptr;
+        return;
+    }
+    if (e.one != &go) return;
+    // Empty the entry and pull later ones of the same run back, so that lookups never need
+    // markers of removed entries.
+    e = Entry{};
+    --used_;
+    const size_t mask = entries_.size() - 1;
+    for (size_t j = (i + 1) & mask; !entries_[j].empty(); j = (j + 1) & mask) {
+        const size_t home = entries_[j].hash & mask;
+        // Entry j may move to the hole at i when its home is not in the cyclic range (i, j].
+        const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (stays) continue;
+        entries_[i] = entries_[j];
+        entries_[j] = Entry{};
+        i = j;
+    }
+}
+
+std::span<GameObject* const> Engine::Index::find(std::string_view key) const {
+    if (entries_.empty()) return {};
+    const Entry& e = entries_[slotOf(key, std::hash<std::string_view>{}(key))];
+    return e.list();
+}
+
+void Engine::Index::clear() {
+    for (Entry& e : entries_) delete e.many;
+    entries_.clear();
+    used_ = 0;
 }
 
 void Engine::register_(GameObject& go) {
-    indexAdd(byName_, go.name_, &go, go.nameSlot_);
-    indexAdd(byTag_, go.tag_, &go, go.tagSlot_);
+    byName_.add(go);
+    byTag_.add(go);
 }
 
 void Engine::unregister_(GameObject& go) {
-    indexRemove(byName_, go.name_, &go, go.nameSlot_, false);
-    indexRemove(byTag_, go.tag_, &go, go.tagSlot_, true);
+    byName_.remove(go);
+    byTag_.remove(go);
 }
 
-void Engine::nameChanged(GameObject& go, const std::string& oldName) {
-    indexRemove(byName_, oldName, &go, go.nameSlot_, false);
-    indexAdd(byName_, go.name_, &go, go.nameSlot_);
-}
-
-void Engine::tagChanged(GameObject& go, const std::string& oldTag) {
-    indexRemove(byTag_, oldTag, &go, go.tagSlot_, true);
-    indexAdd(byTag_, go.tag_, &go, go.tagSlot_);
+void Engine::rename(GameObject& go, std::string value, bool tag) {
+    Index& idx = tag ? byTag_ : byName_;
+    idx.remove(go);
+    if (tag) go.tag_ = detail::sharedTag(value);
+    else go.name_ = std::move(value);
+    idx.add(go);
 }
 
 // ---- objects ----
@@ -180,7 +247,7 @@ GameObject* Engine::newUnbornObject(std::string name) {
 
 void Engine::adoptUnborn(GameObject& child, GameObject& parent) {
     child.transform.parent_ = &parent;
-    parent.transform.children_.push_back(&child);
+    parent.transform.addChild(&child);
 }
 
 void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
@@ -226,10 +293,7 @@ void Engine::commitAll(const std::vector<GameObject*>& roots) {
 void Engine::discard(GameObject* root) {
     if (!root) return;
     auto all = root->hierarchy();
-    if (GameObject* p = root->transform.parent_) {
-        auto& sib = p->transform.children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
-    }
+    if (GameObject* p = root->transform.parent_) p->transform.removeChild(root);
     for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
 }
 
@@ -266,19 +330,15 @@ void Engine::destroy(ObjectRef obj) {
 }
 
 ObjectRef Engine::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    if (it == byName_.end()) return {};
-    for (GameObject* g : it->second)
+    for (GameObject* g : byName_.find(name))
         if (g->activeInHierarchy()) return g->ref();
     return {};
 }
 
 std::vector<ObjectRef> Engine::findGameObjectsWithTag(std::string_view tag) const {
     std::vector<ObjectRef> out;
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return out;
     std::vector<GameObject*> v;
-    for (GameObject* g : it->second)
+    for (GameObject* g : byTag_.find(tag))
         if (g->activeInHierarchy()) v.push_back(g);
     std::sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->serial_ < b->serial_; });
     out.reserve(v.size());
@@ -287,10 +347,8 @@ std::vector<ObjectRef> Engine::findGameObjectsWithTag(std::string_view tag) cons
 }
 
 size_t Engine::countWithTag(std::string_view tag) const {
-    auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return 0;
     size_t n = 0;
-    for (GameObject* g : it->second) n += g->activeInHierarchy() ? 1 : 0;
+    for (GameObject* g : byTag_.find(tag)) n += g->activeInHierarchy() ? 1 : 0;
     return n;
 }
 
@@ -339,10 +397,9 @@ bool Engine::invoke(Component& c, std::string_view method) {
 }
 
 Camera* Engine::mainCamera() const {
-    auto it = byTag_.find(std::string_view("MainCamera"));
-    if (it != byTag_.end()) {
+    if (const auto tagged = byTag_.find("MainCamera"); !tagged.empty()) {
         Camera* best = nullptr;
-        for (GameObject* g : it->second) {
+        for (GameObject* g : tagged) {
             Camera* c = g->getComponent<Camera>();
             if (c && c->isActiveAndEnabled() && (!best || g->serial_ < best->gameObject().serial_)) best = c;
         }
@@ -437,8 +494,8 @@ void Engine::runPendingStarts() {
 
 void Engine::gate(Component& c) {
     const bool ready = c.started_ && c.liveEnabled_ && c.owner_ && !c.owner_->destroying_;
-    if (c.updatePos_ != Component::kNotListed) updateOrder_[c.updatePos_].ready = ready;
-    if (c.fixedPos_ != Component::kNotListed) fixedOrder_[c.fixedPos_].ready = ready;
+    if (c.updatePos_ != Component::kNotListed) updateOrder_[c.updatePos_].setReady(ready);
+    if (c.fixedPos_ != Component::kNotListed) fixedOrder_[c.fixedPos_].setReady(ready);
 }
 
 void Engine::listCallbacks(Component& c) {
@@ -469,12 +526,16 @@ void Engine::squeezeLists() {
         objectHoles_ = 0;
     }
     if (callbackHoles_ > 64 && callbackHoles_ * 4 > updateOrder_.size() + fixedOrder_.size()) {
-        const auto hole = [](const Listed& l) { return l.c == nullptr; };
+        const auto hole = [](const Listed& l) { return l.bits == 0; };
         std::erase_if(updateOrder_, hole);
         std::erase_if(fixedOrder_, hole);
-        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i].c->updatePos_ = uint32_t(i);
-        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i].c->fixedPos_ = uint32_t(i);
+        for (size_t i = 0; i < updateOrder_.size(); ++i) updateOrder_[i].component()->updatePos_ = uint32_t(i);
+        for (size_t i = 0; i < fixedOrder_.size(); ++i) fixedOrder_[i].component()->fixedPos_ = uint32_t(i);
         callbackHoles_ = 0;
+        // Most components have no per-step callback: the list that held every one of a big
+        // batch while it was set up is given back once they have left it.
+        for (std::vector<Listed>* list : {&updateOrder_, &fixedOrder_})
+            if (list->capacity() > 1024 && list->capacity() > 4 * list->size()) list->shrink_to_fit();
     }
 }
 
@@ -483,10 +544,10 @@ template <bool Fixed> void Engine::runCallbacks(std::vector<Listed>& order) {
     const bool paused = time_.paused;
     constexpr size_t kAhead = 8;  // components are scattered: ask for the next ones early
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && order[i + kAhead].ready) __builtin_prefetch(order[i + kAhead].c);
+        if (i + kAhead < n && order[i + kAhead].ready()) __builtin_prefetch(order[i + kAhead].component());
         // Nothing is freed before the end of the frame, so every pointer listed is valid.
-        if (!order[i].ready) continue;
-        Component* c = order[i].c;
+        if (!order[i].ready()) continue;
+        Component* c = order[i].component();
         if (paused && !runsWhilePaused(*c->owner_)) continue;
         if constexpr (Fixed) c->FixedUpdate();
         else c->Update();
@@ -524,10 +585,7 @@ void Engine::freeObjects(std::vector<GameObject*>& dying) {
     }
     for (GameObject* g : dying) {
         GameObject* p = g->transform.parent_;
-        if (p && !p->removed_) {
-            auto& sib = p->transform.children_;
-            sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
-        }
+        if (p && !p->removed_) p->transform.removeChild(g);
     }
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) delete *it;
     dying.clear();

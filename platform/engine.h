@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -235,8 +236,8 @@ private:
     void startRoutine(Component& host, Routine routine);
     void componentEnabledChanged(Component& c);
     void objectActiveChanged(GameObject& go);
-    void nameChanged(GameObject& go, const std::string& oldName);
-    void tagChanged(GameObject& go, const std::string& oldTag);
+    /// Gives a registered object a new name or tag, moving it in the index.
+    void rename(GameObject& go, std::string value, bool tag);
     /// Data building: an object not yet registered (no hooks run); commit or discard it.
     GameObject* newUnbornObject(std::string name);
     void adoptUnborn(GameObject& child, GameObject& parent);
@@ -262,11 +263,40 @@ private:
         double due;
         uint64_t frame;
     };
-    struct TransparentHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    /// Objects by name (or by tag): for each key, its objects in the order they joined, the last
+    /// one taking the place of one that leaves. An open-addressed table whose entries hold a lone
+    /// object in place (most names belong to one object) and a list only for shared keys; the
+    /// key is read from the objects themselves, so no text is copied.
+    class Index {
+    public:
+        explicit Index(bool tags) : tags_(tags) {}
+        Index(const Index&) = delete;
+        Index& operator=(const Index&) = delete;
+        ~Index() { clear(); }
+        void add(GameObject& go);
+        void remove(GameObject& go);
+        /// The objects under `key`, in index order (empty when none).
+        std::span<GameObject* const> find(std::string_view key) const;
+        void clear();
+
+    private:
+        struct Entry {
+            size_t hash = 0;
+            GameObject* one = nullptr;                 // the only object, or null
+            std::vector<GameObject*>* many = nullptr;  // two or more (then `one` is null)
+            bool empty() const { return !one && !many; }
+            std::span<GameObject* const> list() const {
+                return many ? std::span<GameObject* const>(*many) : std::span<GameObject* const>(&one, one ? 1 : 0);
+            }
+        };
+        const std::string& keyOf(const GameObject& go) const;
+        uint32_t& posOf(GameObject& go) const;
+        size_t slotOf(std::string_view key, size_t hash) const;  // its entry, or the empty one it would take
+        void grow();
+        std::vector<Entry> entries_;  // a power of two long, at most half full
+        size_t used_ = 0;
+        bool tags_;
     };
-    using Index = std::unordered_map<std::string, std::vector<GameObject*>, TransparentHash, std::equal_to<>>;
     static Component* resolve(Handle h);
     static Handle handleOf(const Component& c);
     void freeObjects(std::vector<GameObject*>& dying);
@@ -282,8 +312,14 @@ private:
     /// is to be called (started, enabled and live, its object not being destroyed), so that
     /// the walk reads neither the component nor its object for those it skips.
     struct Listed {
-        Component* c;
-        bool ready;
+        // The component's address with its lowest bit (free: components are 8-aligned) set
+        // when it is to be called: a list entry is one word.
+        uintptr_t bits = 0;
+        Listed() = default;
+        Listed(Component* c, bool ready) : bits(reinterpret_cast<uintptr_t>(c) | uintptr_t(ready)) {}
+        Component* component() const { return reinterpret_cast<Component*>(bits & ~uintptr_t(1)); }
+        bool ready() const { return bits & 1u; }
+        void setReady(bool ready) { bits = (bits & ~uintptr_t(1)) | uintptr_t(ready); }
     };
     template <bool Fixed> void runCallbacks(std::vector<Listed>& order);
     /// Brings the component's ready flags in the lists up to its state.
@@ -295,8 +331,6 @@ private:
     void destroyMarked();
     void removeObject(GameObject* go);
     void unloadScene();
-    static void indexAdd(Index& idx, const std::string& key, GameObject* go, uint32_t& pos);
-    static void indexRemove(Index& idx, const std::string& key, GameObject* go, uint32_t& pos, bool tag);
     void loadLayers();
     void configError(std::string text);
 
@@ -325,7 +359,7 @@ private:
     std::vector<Handle> pendingStart_;
     uint64_t fixedSteps_ = 0;
     std::vector<GameObject*> marked_;
-    Index byName_, byTag_;
+    Index byName_{false}, byTag_{true};
     uint64_t serial_ = 0;
 
     std::vector<Call> calls_;  // a min-heap on (due, seq)

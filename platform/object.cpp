@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/component.h"
+#include "platform/detail/block_pool.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
@@ -97,6 +100,20 @@ GameObject& inertObject() {
     return *g;
 }
 
+const std::string* sharedTag(std::string_view tag) {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Node-based: the texts never move. Guarded, as objects may be built off the main thread.
+    static std::mutex guard;
+    static auto& tags = *new std::unordered_set<std::string, Hash, std::equal_to<>>;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto it = tags.find(tag);
+    if (it == tags.end()) it = tags.emplace(tag).first;
+    return &*it;
+}
+
 }  // namespace detail
 
 GameObject* ObjectRef::operator->() const {
@@ -157,6 +174,21 @@ Affine2 Transform::worldMatrix() const {
     return m;
 }
 
+const std::vector<GameObject*>& Transform::noChildren() {
+    static const std::vector<GameObject*> none;
+    return none;
+}
+
+void Transform::addChild(GameObject* child) {
+    if (!children_) children_ = std::make_unique<std::vector<GameObject*>>();
+    children_->push_back(child);
+}
+
+void Transform::removeChild(GameObject* child) {
+    if (!children_) return;
+    std::erase(*children_, child);
+}
+
 uint64_t Transform::parentedChangeStamp() const {
     uint64_t s = stamp_;
     for (GameObject* p = parent_; p; p = p->transform.parent_) s = std::max(s, p->transform.stamp_);
@@ -203,12 +235,9 @@ void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
     }
     const Affine2 world = worldMatrix();
     moved(true);
-    if (parent_) {
-        auto& sib = parent_->transform.children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), owner_), sib.end());
-    }
+    if (parent_) parent_->transform.removeChild(owner_);
     parent_ = newParent;
-    if (parent_) parent_->transform.children_.push_back(owner_);
+    if (parent_) parent_->transform.addChild(owner_);
     if (worldPositionStays) {
         // Decompose the kept world matrix into local position, rotation and scale.
         const Affine2 local = parent_ ? parent_->transform.worldMatrix().inverse() * world : world;
@@ -224,6 +253,33 @@ void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
 }
 
 // ---- GameObject ----
+void* GameObject::operator new(std::size_t size) { return detail::allocateObject(size); }
+void GameObject::operator delete(void* p, std::size_t size) noexcept { detail::releaseObject(p, size); }
+
+GameObject::GameObject() {
+    static const std::string* const untagged = detail::sharedTag("Untagged");
+    transform.owner_ = this;
+    tag_ = untagged;
+}
+
+void ComponentList::clear() {
+    for (uint32_t i = 0; i < size_; ++i) data_[i].reset();
+    size_ = 0;
+    if (data_ != inPlace_) {
+        delete[] data_;
+        data_ = inPlace_;
+        capacity_ = kInPlace;
+    }
+}
+
+void ComponentList::grow() {
+    auto* bigger = new std::unique_ptr<Component>[size_t(capacity_) * 2];
+    for (uint32_t i = 0; i < size_; ++i) bigger[i] = std::move(data_[i]);
+    if (data_ != inPlace_) delete[] data_;
+    data_ = bigger;
+    capacity_ *= 2;
+}
+
 GameObject::~GameObject() {
     components_.clear();  // components release their handles first
     if (slot_) detail::objectSlots().release(slot_);
@@ -231,16 +287,14 @@ GameObject::~GameObject() {
 
 void GameObject::setName(std::string name) {
     if (name == name_) return;
-    std::string old = std::move(name_);
+    if (engine_ && committed_) return engine_->rename(*this, std::move(name), false);
     name_ = std::move(name);
-    if (engine_ && committed_) engine_->nameChanged(*this, old);
 }
 
 void GameObject::setTag(std::string tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
-    if (engine_ && committed_) engine_->tagChanged(*this, old);
+    if (tag == *tag_) return;
+    if (engine_ && committed_) return engine_->rename(*this, std::move(tag), true);
+    tag_ = detail::sharedTag(tag);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -274,7 +328,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
 }
 
 ObjectRef GameObject::findChild(std::string_view name) const {
-    for (auto it = transform.children_.rbegin(); it != transform.children_.rend(); ++it)
+    const auto& ch = transform.children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it)
         if ((*it)->name_ == name) return (*it)->ref();
     return {};
 }
@@ -286,7 +341,7 @@ std::vector<GameObject*> GameObject::hierarchy() {
         GameObject* g = stack.back();
         stack.pop_back();
         out.push_back(g);
-        const auto& ch = g->transform.children_;
+        const auto& ch = g->transform.children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
     }
     return out;

@@ -73,6 +73,9 @@ void releaseStandIns();
 size_t standInsAlive();
 /// A new stand-in object: detached, inactive, named "(removed)", freed at the end of the frame.
 GameObject& inertObject();
+/// The one kept copy of a tag's text (tags are few and shared by many objects); kept for the
+/// whole run, so objects hold a pointer instead of a copy each.
+const std::string* sharedTag(std::string_view tag);
 }  // namespace detail
 
 /// Handle to a scene object. Tests empty once the object is removed; `->` on a stale handle
@@ -149,9 +152,9 @@ public:
     GameObject* parent() const { return parent_; }
     /// Re-parents; by default the world position, rotation and (approximately) scale stay.
     void setParent(ObjectRef parent, bool worldPositionStays = true);
-    const std::vector<GameObject*>& children() const { return children_; }
-    size_t childCount() const { return children_.size(); }
-    GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<GameObject*>& children() const { return children_ ? *children_ : noChildren(); }
+    size_t childCount() const { return children_ ? children_->size() : 0; }
+    GameObject* child(size_t i) const { return i < childCount() ? (*children_)[i] : nullptr; }
 
     /// Change stamps, so that work kept per transform (collider shapes) is redone only after a
     /// change. Every change takes a new number from one rising counter: the largest stamp along
@@ -169,6 +172,9 @@ private:
     Vec3 parentedPosition() const;
     void setParentedPosition(Vec3 world);
     uint64_t parentedChangeStamp() const;
+    static const std::vector<GameObject*>& noChildren();
+    void addChild(GameObject* child);
+    void removeChild(GameObject* child);
     void moved(bool basis) {
         stamp_ = ++clock_;
         if (basis) basisStamp_ = stamp_;
@@ -181,7 +187,44 @@ private:
     float rotZ_ = 0.0f;
     Vec3 scale_{1, 1, 1};
     GameObject* owner_ = nullptr;
-    std::vector<GameObject*> children_;
+    std::unique_ptr<std::vector<GameObject*>> children_;  // made for the first child: most objects have none
+};
+
+/// The components of an object in the order they were added, as `GameObject::components()`
+/// hands them out. The first few are held in the object itself (most objects have at most three),
+/// so that walking them reads no other memory.
+class ComponentList {
+public:
+    using value_type = std::unique_ptr<Component>;
+    using const_iterator = const std::unique_ptr<Component>*;
+    ComponentList() = default;
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+    ~ComponentList() { clear(); }
+
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::unique_ptr<Component>& operator[](size_t i) const { return data_[i]; }
+    const std::unique_ptr<Component>& front() const { return data_[0]; }
+    const std::unique_ptr<Component>& back() const { return data_[size_ - 1]; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    static constexpr uint32_t kInPlace = 3;
+    void push_back(std::unique_ptr<Component> c) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = std::move(c);
+    }
+    /// Destroys the components first to last, then gives back any list made beyond the first few.
+    void clear();
+    void grow();
+    std::unique_ptr<Component>* data_ = inPlace_;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInPlace;
+    std::unique_ptr<Component> inPlace_[kInPlace];
 };
 
 /// A named thing in the scene: tag, layer, active flag, transform, children and components.
@@ -190,12 +233,15 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
+    // Objects come from the engine's block pool: a new one takes the place of the one freed last.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     const std::string& name() const { return name_; }
     void setName(std::string name);
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return *tag_; }
     void setTag(std::string tag);
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    bool compareTag(std::string_view t) const { return *tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
@@ -214,7 +260,7 @@ public:
     /// False only for the inert stand-in behind stale handles.
     bool live() const { return engine_ != nullptr; }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -254,26 +300,28 @@ private:
     friend class Engine;
     friend GameObject& detail::inertObject();
     friend struct detail_access;
-    GameObject() { transform.owner_ = this; }
-    // Read every physics step and on every contact: beside the transform.
+    GameObject();
+    // What the frame reads of every object comes first, beside the transform: flags, layer,
+    // handle, engine and the components (in place); names, tags and index positions, read
+    // only by lookups and dumps, come after.
     int layer_ = 0;
     bool active_ = true;
     bool destroying_ = false;
     bool committed_ = false;  // registered in the engine's indexes
+    bool removed_ = false;    // hooks of removal delivered; freed at once after
     // Which components may handle trigger enters / exits: bit k for component k, cleared once
     // it showed it has no handler (components only ever join the list, so the bits stay put).
     uint32_t hearsEnter_ = ~0u;
     uint32_t hearsExit_ = ~0u;
     uint32_t slot_ = 0;
     Engine* engine_ = nullptr;
+    ComponentList components_;
     std::string name_;
-    std::string tag_ = "Untagged";
-    uint32_t listPos_ = 0;  // position in the engine's object list
-    uint64_t serial_ = 0;  // creation order
-    uint32_t nameSlot_ = 0;  // positions in the engine's name and tag indexes
+    const std::string* tag_;  // one shared copy of each tag text (see detail::sharedTag)
+    uint64_t serial_ = 0;     // creation order
+    uint32_t listPos_ = 0;    // position in the engine's object list
+    uint32_t nameSlot_ = 0;   // positions in the engine's name and tag indexes
     uint32_t tagSlot_ = 0;
-    bool removed_ = false;   // hooks of removal delivered; freed at once after
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace gw
