@@ -101,6 +101,7 @@ void Enemies_Controller::resumeLife(int value, float barWidth, float perLife) {
 }
 
 void Enemies_Controller::reduceLife(int value) {
+    if (dying_) return;
     instantiate(names::tpl::kBlood, transform().position());
     life -= value;
     float width;
@@ -111,6 +112,7 @@ void Enemies_Controller::reduceLife(int value) {
         width = life < 0 ? -1.0f : 0.0f;
     }
     if (width < 0.0f) {
+        dying_ = true;
         if (type == "enemy3") {
             schedule("DelayedDying", 0.5f);
             if (anim) anim->SetBool("dead", true);
@@ -164,7 +166,7 @@ void Enemies_Controller::OnTriggerEnter2D(gw::Collider2D& other) {
     }
     if (name == names::kMagic) {
         if (const auto* bolt = hit.getComponent<Projectile>()) {
-            instantiate(names::tpl::kBlood, hit.transform.position());
+            if (!dying_) instantiate(names::tpl::kBlood, hit.transform.position());
             reduceLife(bolt->hitDamage());
         } else {
             gw::Log::error("\"" + hit.path() +

@@ -55,6 +55,9 @@ private:
     int damage = 3;  // one strike at a knight
     gw::Ref<gw::Animator> anim;
     bool off = false;  // held by its own runes
+    // The killing hit was taken: a brute still falling, or any enemy hit again in the frame it
+    // died in, takes no more hits, so one enemy pays its reward and counts as a kill once.
+    bool dying_ = false;
 };
 
 }  // namespace Quorlin

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/level_events.h"
 #include "enemies/Damage.h"
 #include "enemies/Fighter.h"
 #include "enemies/PathFollower.h"
 #include "platform/animator.h"
+#include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "tests/support/level.h"
@@ -120,19 +123,40 @@ TEST_F(EnemyLife, DiesWhenTheBarCannotTakeTheHit) {
     }
 }
 
-TEST_F(EnemyLife, Enemy3DiesSlowlyAndEveryHitMeanwhilePays) {
-    Enemies_Controller& e = enemy("enemy3", 2);
-    const gw::ObjectRef obj = e.object();
-    const int before = money();
-    e.reduceLife(3);
-    EXPECT_EQ(money(), before + e.moneyWhenKill);
-    EXPECT_TRUE(e.gameObject().getComponent<gw::Animator>()->GetBool("dead"));
-    scene.advance(0.3f);
-    ASSERT_TRUE(obj);
-    e.reduceLife(3);
-    EXPECT_EQ(money(), before + 2 * e.moneyWhenKill);
-    scene.advance(0.25f);
-    EXPECT_FALSE(obj);  // `e` is gone with it
+// The killing hit pays once: a brute hit again while it falls, or a raider hit twice in the frame
+// it dies in (it goes only at the frame's end), is paid for, counted and removed once, and the
+// later hits splash nothing.
+TEST_F(EnemyLife, KilledOnceHowEverOftenItIsHitWhileDying) {
+    int kills = 0;
+    scene.engine().events().subscribe<Quorlin::events::EnemyKilled>(
+        support::levelController(scene), [&kills](const Quorlin::events::EnemyKilled&) { ++kills; });
+    for (const char* type : {"enemy1", "enemy3"}) {
+        SCOPED_TRACE(type);
+        const bool brute = std::string(type) == "enemy3";
+        Enemies_Controller& e = enemy(type, 2);
+        const gw::ObjectRef obj = e.object();
+        const int before = money(), reward = e.moneyWhenKill;
+        kills = 0;
+        auto hitAgain = [&] {
+            const size_t calls = scene.engine().pendingCallCount();
+            e.reduceLife(3);
+            EXPECT_EQ(scene.engine().pendingCallCount(), calls);  // no second removal scheduled
+        };
+        e.reduceLife(3);
+        hitAgain();  // the same frame
+        if (brute) {
+            EXPECT_TRUE(e.gameObject().getComponent<gw::Animator>()->GetBool("dead"));
+            scene.advance(0.3f);
+            ASSERT_TRUE(obj);
+            hitAgain();  // while it falls
+        }
+        EXPECT_EQ(money(), before + reward);
+        EXPECT_EQ(kills, 1);
+        EXPECT_EQ(count("blood"), 1u);
+        scene.advance(0.25f);  // past the brute's half second
+        EXPECT_FALSE(obj);
+        scene.advance(1.1f);  // the splash goes
+    }
 }
 
 TEST_F(EnemyLife, ArrowTakesItsDamageFromTheLife) {
@@ -159,6 +183,18 @@ TEST_F(EnemyLife, MagicBoltHurtsAndSplashesTwice) {
     scene.step();
     EXPECT_EQ(e.life, 7);
     EXPECT_EQ(count("blood"), 2u);
+
+    // One on a brute already falling does nothing, not even where it struck.
+    scene.advance(1.1f);
+    Enemies_Controller& brute = enemy("enemy3", 2, 1.0f, {2, 0, 0});
+    brute.reduceLife(3);
+    magic = scene.spawn("Magic", {2, 0.4f, 0});
+    magic->setLayer(scene.engine().layerIndex("tower"));
+    scene.add<gw::CircleCollider2D>(magic).radius = 0.1f;
+    ASSERT_TRUE(gw::setField(magic->addComponent(bolt->create()), "Damage_", 3));
+    scene.step();
+    EXPECT_EQ(brute.life, -1);
+    EXPECT_EQ(count("blood"), 1u);
 }
 
 // Standing to fight, it strikes only once the knight has reached its spot: a blow at once,
