@@ -21,7 +21,7 @@ Component::~Component() {
     if (slot_) detail::componentSlots().release(slot_);
 }
 
-uint32_t Component::handleGeneration() const { return slot_ ? detail::componentSlots().generation(slot_) : 0; }
+uint32_t Component::handleGeneration() const { return gen_; }
 
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;

@@ -125,15 +125,18 @@ private:
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint32_t slot_ = 0;
-    bool enabled_ = true;
-    bool liveEnabled_ = false;  // OnEnable delivered and OnDisable not since
-    bool awoken_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool noUpdate_ = false;
-    bool noFixedUpdate_ = false;
-    bool noTriggerEnter_ = false;
-    bool noTriggerExit_ = false;
+    // The generation of that slot while this component holds it (it changes only when the
+    // component goes), so that a handle is made without a look-up in the slot table.
+    uint32_t gen_ = 0;
+    bool enabled_ : 1 = true;
+    bool liveEnabled_ : 1 = false;  // OnEnable delivered and OnDisable not since
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool startQueued_ : 1 = false;
+    bool noUpdate_ : 1 = false;
+    bool noFixedUpdate_ : 1 = false;
+    bool noTriggerEnter_ : 1 = false;
+    bool noTriggerExit_ : 1 = false;
     static constexpr uint32_t kNotListed = ~uint32_t(0);
     uint32_t updatePos_ = kNotListed;  // position in the engine's per-frame / per-step lists
     uint32_t fixedPos_ = kNotListed;

@@ -242,6 +242,7 @@ GameObject* Engine::newUnbornObject(std::string name) {
     go->name_ = std::move(name);
     go->engine_ = this;
     go->slot_ = detail::objectSlots().acquire(go);
+    go->gen_ = detail::objectSlots().generation(go->slot_);
     return go;
 }
 
@@ -254,7 +255,10 @@ void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
     Component& comp = *c;
     comp.owner_ = &go;
     if (!comp.type_) comp.type_ = &TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
-    if (!comp.slot_) comp.slot_ = detail::componentSlots().acquire(&comp);
+    if (!comp.slot_) {
+        comp.slot_ = detail::componentSlots().acquire(&comp);
+        comp.gen_ = detail::componentSlots().generation(comp.slot_);
+    }
     go.components_.push_back(std::move(c));
     if (!go.committed_) return;  // an unborn object's components come alive with it
     listCallbacks(comp);

@@ -264,7 +264,7 @@ private:
 public:
     Transform transform;
 
-    ObjectRef ref() const { return ObjectRef(slot_, detail::objectSlots().generation(slot_)); }
+    ObjectRef ref() const { return ObjectRef(slot_, gen_); }
     /// Index of this object's handle slot: unique among live objects.
     uint32_t handleIndex() const { return slot_; }
     Engine& engine() const { return *engine_; }
@@ -328,6 +328,7 @@ private:
     uint32_t hearsEnter_ = ~0u;
     uint32_t hearsExit_ = ~0u;
     uint32_t slot_ = 0;
+    uint32_t gen_ = 0;  // that slot's generation while this object holds it (no table look-up for a handle)
     Engine* engine_ = nullptr;
     ComponentList components_;
     std::string name_;
