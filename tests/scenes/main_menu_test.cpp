@@ -274,12 +274,6 @@ TEST(MainMenu, EveryControlOfBothMenusHasAPlaceOfItsOwn) {
         scene.step(2);
         const std::vector<support::Pressable> controls = support::pressables(scene.engine());
         ASSERT_GE(controls.size(), platform == Platform::Desktop ? 14u : 13u);  // six cards, three choices, the rest
-        for (size_t i = 0; i < controls.size(); ++i) {
-            const support::Box& a = controls[i].box;
-            EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f)
-                << controls[i].name << " leaves the picture";
-            for (size_t j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE(support::overlap(a, controls[j].box)) << controls[i].name << " overlaps " << controls[j].name;
-        }
+        support::expectInsideThePictureAndApart(controls);
     }
 }

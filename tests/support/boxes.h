@@ -11,6 +11,8 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 
+#include <gtest/gtest.h>
+
 namespace support {
 
 /// An axis-aligned box in world units.
@@ -55,6 +57,18 @@ inline std::vector<Pressable> pressables(const gw::Engine& engine) {
             if (c->enabled()) out.push_back({o->name(), colliderBox(*c)});
     }
     return out;
+}
+
+/// Fails for every control that leaves the 16:9 picture (19.2 x 10.8 units around the origin) and
+/// every two whose boxes overlap, naming them.
+inline void expectInsideThePictureAndApart(const std::vector<Pressable>& controls) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Box& a = controls[i].box;
+        EXPECT_TRUE(a.x0 >= -9.6f && a.x1 <= 9.6f && a.y0 >= -5.4f && a.y1 <= 5.4f)
+            << controls[i].name << " leaves the picture";
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(overlap(a, controls[j].box)) << controls[i].name << " overlaps " << controls[j].name;
+    }
 }
 
 }  // namespace support
