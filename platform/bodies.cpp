@@ -51,35 +51,26 @@ void Physics2D::integrateBodies(float dt) {
     }
 }
 
+void Physics2D::unlist(std::vector<Rigidbody2D*>& list, int32_t Rigidbody2D::*place, Rigidbody2D& b) {
+    const auto i = size_t(b.*place);
+    list[i] = list.back();
+    list[i]->*place = int32_t(i);
+    list.pop_back();
+    b.*place = -1;
+}
+
 void Physics2D::sortBody(Rigidbody2D& b) {
     if (b.world_ != this || b.slot_ < 0) return;
     const bool listed = b.fallingSlot_ >= 0;
     if (b.bodyType.dynamic() == listed) return;
-    if (!listed) {
-        b.fallingSlot_ = int32_t(falling_.size());
-        falling_.push_back(&b);
-        return;
-    }
-    const auto i = size_t(b.fallingSlot_);
-    falling_[i] = falling_.back();
-    falling_[i]->fallingSlot_ = int32_t(i);
-    falling_.pop_back();
-    b.fallingSlot_ = -1;
+    if (listed) return unlist(falling_, &Rigidbody2D::fallingSlot_, b);
+    b.fallingSlot_ = int32_t(falling_.size());
+    falling_.push_back(&b);
 }
 
 void Physics2D::dropBody(Rigidbody2D& b) {
-    if (b.fallingSlot_ >= 0) {
-        const auto i = size_t(b.fallingSlot_);
-        falling_[i] = falling_.back();
-        falling_[i]->fallingSlot_ = int32_t(i);
-        falling_.pop_back();
-        b.fallingSlot_ = -1;
-    }
-    const auto i = size_t(b.slot_);
-    bodies_[i] = bodies_.back();
-    bodies_[i]->slot_ = int32_t(i);
-    bodies_.pop_back();
-    b.slot_ = -1;
+    if (b.fallingSlot_ >= 0) unlist(falling_, &Rigidbody2D::fallingSlot_, b);
+    unlist(bodies_, &Rigidbody2D::slot_, b);
     b.world_ = nullptr;
 }
 

@@ -193,6 +193,8 @@ private:
     void sortBody(Rigidbody2D& b);
     /// Takes a body out of both lists (it leaves the world).
     void dropBody(Rigidbody2D& b);
+    /// Takes `b` out of `list`, where `place` is its position, moving the last entry into its place.
+    static void unlist(std::vector<Rigidbody2D*>& list, int32_t Rigidbody2D::*place, Rigidbody2D& b);
     /// Forgets every body without callbacks (the world is going or the scene unloads).
     void forgetBodies();
 
