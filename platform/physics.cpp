@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -279,6 +280,7 @@ struct Physics2D::Impl {
         double invCell = 1;
         int64_t cols = 0, rows = 0;
         bool gridded = false;  // the grid was built for this search
+        bool circles = true;   // every member is a circle
         // Of a filed member (never left of or below the grid's corner): the cast rounds down.
         int64_t col(double x) const { return int64_t((x - x0) * invCell); }
         int64_t row(double y) const { return int64_t((y - y0) * invCell); }
@@ -295,8 +297,10 @@ struct Physics2D::Impl {
     std::vector<uint32_t> freeSlots;
     std::vector<Contact> contacts;
     std::vector<uint32_t> freeContacts;
-    std::vector<uint64_t> live;  // bit per contact: in use
-    std::vector<uint64_t> seen;  // bit per contact: found again by the search under way
+    // Per contact: kFree, kLive, or kFound again (or new) by the search under way. Bytes, not
+    // bits: marking one is a plain store, with no dependence on the marks beside it.
+    static constexpr uint8_t kFree = 0, kLive = 1, kFound = 2;
+    std::vector<uint8_t> state;
     std::vector<Link> links;     // the colliders' runs
     Runs linkRuns;
     size_t contactCount = 0;
@@ -313,13 +317,6 @@ struct Physics2D::Impl {
     std::vector<Change> changes;
     std::vector<Event> pending;
     bool delivering = false;
-
-    static bool bit(const std::vector<uint64_t>& v, uint32_t i) { return (v[i >> 6] >> (i & 63)) & 1u; }
-    static void setBit(std::vector<uint64_t>& v, uint32_t i) {
-        if ((i >> 6) >= v.size()) v.resize((i >> 6) + 1, 0);
-        v[i >> 6] |= uint64_t(1) << (i & 63);
-    }
-    static void clearBit(std::vector<uint64_t>& v, uint32_t i) { v[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
 
     void leaveTree(uint32_t i, size_t& inTree) {
         Hot& h = hot[i];
@@ -461,12 +458,12 @@ struct Physics2D::Impl {
         } else {
             n = uint32_t(contacts.size());
             contacts.emplace_back();
+            state.push_back(kFree);
         }
         const uint32_t atA = link(a, b, n);
         const uint32_t atB = link(b, a, n);
         contacts[n] = {a, b, atA, atB};
-        setBit(live, n);
-        setBit(seen, n);
+        state[n] = kFound;
         ++contactCount;
         return n;
     }
@@ -476,7 +473,7 @@ struct Physics2D::Impl {
         unlink(c.a, c.atA);
         // Unlinking a may have moved b's link only if a == b, which never happens.
         unlink(c.b, contacts[n].atB);
-        clearBit(live, n);
+        state[n] = kFree;
         freeContacts.push_back(n);
         --contactCount;
     }
@@ -523,12 +520,14 @@ struct Physics2D::Impl {
     /// Files a class's small members in its grid and lists its big ones.
     void buildGrid(Class& k) {
         k.gridded = true;
+        k.circles = true;
         k.bigs.clear();
         smallOnes.clear();
         float widest = 0;
         float lx = std::numeric_limits<float>::infinity(), ly = lx, ux = -lx, uy = -lx;
         for (uint32_t i : k.members) {
             const b2AABB& b = hot[i].box;
+            k.circles = k.circles && hot[i].circle;
             if (!fitsGrid(b)) {
                 k.bigs.push_back(i);
                 continue;
@@ -591,24 +590,27 @@ struct Physics2D::Impl {
     std::vector<uint32_t> cellOf;  // scratch: the cell of each small member
     std::vector<uint32_t> cursor;
 
+    /// Calls f(from, to) for each run of `filed` (one per row) holding the small members of
+    /// class k filed in the cells that `box` may reach.
+    template <class F> __attribute__((always_inline)) void eachRun(const Class& k, const b2AABB& box, F&& f) const {
+        if (k.filed.empty()) return;
+        // One column more to the left and one row more below: a member filed there reaches into
+        // the next cell.
+        const double c0 = std::max(down((double(box.lowerBound.x) - k.x0) * k.invCell) - 1, 0.0);
+        const double r0 = std::max(down((double(box.lowerBound.y) - k.y0) * k.invCell) - 1, 0.0);
+        const double c1 = std::min(down((double(box.upperBound.x) - k.x0) * k.invCell), double(k.cols - 1));
+        const double r1 = std::min(down((double(box.upperBound.y) - k.y0) * k.invCell), double(k.rows - 1));
+        if (!(c0 <= c1 && r0 <= r1)) return;
+        for (auto r = int64_t(r0); r <= int64_t(r1); ++r)
+            f(k.cellStart[size_t(r * k.cols + int64_t(c0))], k.cellStart[size_t(r * k.cols + int64_t(c1) + 1)]);
+    }
+
     /// Calls f(filed, owner) for every small member of class k filed in the cells that `box`
     /// may reach, then for each big one.
     template <class F> __attribute__((always_inline)) void lookInto(const Class& k, const b2AABB& box, F&& f) const {
-        if (!k.filed.empty()) {
-            // One column more to the left and one row more below: a member filed there reaches
-            // into the next cell.
-            const double c0 = std::max(down((double(box.lowerBound.x) - k.x0) * k.invCell) - 1, 0.0);
-            const double r0 = std::max(down((double(box.lowerBound.y) - k.y0) * k.invCell) - 1, 0.0);
-            const double c1 = std::min(down((double(box.upperBound.x) - k.x0) * k.invCell), double(k.cols - 1));
-            const double r1 = std::min(down((double(box.upperBound.y) - k.y0) * k.invCell), double(k.rows - 1));
-            if (c0 <= c1 && r0 <= r1) {
-                for (auto r = int64_t(r0); r <= int64_t(r1); ++r) {
-                    const uint32_t from = k.cellStart[size_t(r * k.cols + int64_t(c0))];
-                    const uint32_t to = k.cellStart[size_t(r * k.cols + int64_t(c1) + 1)];
-                    for (uint32_t n = from; n < to; ++n) f(k.filed[n], k.owners[n]);
-                }
-            }
-        }
+        eachRun(k, box, [&](uint32_t from, uint32_t to) {
+            for (uint32_t n = from; n < to; ++n) f(k.filed[n], k.owners[n]);
+        });
         for (uint32_t j : k.bigs) {
             const Hot& h = hot[j];
             f(Filed{h.c.x, h.c.y, h.circle ? h.r : -1.0f, j}, FiledOwner{h.object, h.body});
@@ -643,7 +645,7 @@ struct Physics2D::Impl {
             for (uint64_t m = looksInto[a]; m; m &= m - 1)
                 if (Class& k = classes[__builtin_ctzll(m)]; !k.gridded) buildGrid(k);
 
-        std::fill(seen.begin(), seen.end(), 0);
+        for (uint8_t& c : state) c = c != kFree ? kLive : kFree;
         if (stamps.size() < n) stamps.resize(n);
         candidates = 0;
         for (int from = 0; from < kClasses; ++from) {
@@ -652,13 +654,16 @@ struct Physics2D::Impl {
             for (const uint32_t q : classes[from].members) lookAround(q, from, into);
 
         }
-        // Contacts not found again have ended.
-        for (size_t w = 0; w < live.size(); ++w) {
-            uint64_t gone = live[w] & ~(w < seen.size() ? seen[w] : 0);
-            for (; gone; gone &= gone - 1) {
-                const auto c = uint32_t(w * 64 + size_t(__builtin_ctzll(gone)));
-                changes.push_back({contacts[c].a, contacts[c].b, false});
-                dropContact(c);
+        // Contacts not found again have ended (eight at a time: most were found).
+        const size_t count = state.size();
+        for (size_t c = 0; c < count; c += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, state.data() + c, std::min<size_t>(8, count - c));
+            if (!(word & 0x0101010101010101u)) continue;
+            for (size_t e = c; e < std::min(count, c + 8); ++e) {
+                if (state[e] != kLive) continue;
+                changes.push_back({contacts[e].a, contacts[e].b, false});
+                dropContact(uint32_t(e));
             }
         }
     }
@@ -676,39 +681,69 @@ struct Physics2D::Impl {
         }
         const Hot hq = hot[q];
         const b2AABB box = hq.box;
+        // A shape found touching: a contact kept or a new one.
+        const auto touches = [&](uint32_t j, const FiledOwner& w) __attribute__((always_inline)) {
+            if (w.object == hq.object || (hq.body && hq.body == w.body)) return;
+            if (const Stamp st = stamps[j]; st.look == stampNow) {
+                state[st.contact] = kFound;
+                return;
+            }
+            // New: the trigger first (the lower slot when both are).
+            const bool qFirst = hq.trigger == hot[j].trigger ? q < j : hq.trigger;
+            const uint32_t a = qFirst ? q : j, b = qFirst ? j : q;
+            changes.push_back({a, b, true});
+            const uint32_t c = addContact(a, b);
+            stamps[j] = {stampNow, c};
+        };
         for (uint64_t m = into; m; m &= m - 1) {
             const int to = __builtin_ctzll(m);
+            const Class& k = classes[to];
+            if (to != from && hq.circle && k.circles) {
+                // Circles among circles, the common case: each run is tested without a branch per
+                // member, and only the touching ones are read further.
+                eachRun(k, box, [&](uint32_t first, uint32_t end) {
+                    if (hits.size() < end - first) hits.resize(end - first);
+                    uint32_t* out = hits.data();
+                    size_t found = 0, near = 0;
+                    for (uint32_t n = first; n < end; ++n) {
+                        const Filed& o = k.filed[n];
+                        const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
+                        near += size_t((std::fabs(dx) <= rr) & (std::fabs(dy) <= rr));
+                        out[found] = n;
+                        found += size_t(dx * dx + dy * dy <= rr * rr);
+                    }
+                    candidates += near;
+                    for (size_t h = 0; h < found; ++h) touches(k.filed[out[h]].slot, k.owners[out[h]]);
+                });
+                for (uint32_t j : k.bigs) {
+                    const Hot& o = hot[j];
+                    const float dx = o.c.x - hq.c.x, dy = o.c.y - hq.c.y, rr = hq.r + o.r;
+                    if (std::fabs(dx) > rr || std::fabs(dy) > rr) continue;
+                    ++candidates;
+                    if (dx * dx + dy * dy <= rr * rr) touches(j, FiledOwner{o.object, o.body});
+                }
+                continue;
+            }
             const bool self = to == from;
-            lookInto(classes[to], box, [&](const Filed& o, const FiledOwner& w) __attribute__((always_inline)) {
+            lookInto(k, box, [&](const Filed& o, const FiledOwner& w) __attribute__((always_inline)) {
                 const uint32_t j = o.slot;
                 if (self && j <= q) return;  // each pair of one class once
                 bool touching;
                 if (hq.circle && o.r >= 0) {
                     const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
                     if (std::fabs(dx) > rr || std::fabs(dy) > rr) return;  // boxes apart
-                    if (w.object == hq.object || (hq.body && hq.body == w.body)) return;
                     ++candidates;
                     touching = dx * dx + dy * dy <= rr * rr;
                 } else {
                     if (!boxesMeet(box, hot[j].box)) return;
-                    if (w.object == hq.object || (hq.body && hq.body == w.body)) return;
                     ++candidates;
                     touching = shapesMeet(shapes[q], shapes[j]);
                 }
-                if (!touching) return;
-                if (const Stamp st = stamps[j]; st.look == stampNow) {
-                    setBit(seen, st.contact);
-                    return;
-                }
-                // New: the trigger first (the lower slot when both are).
-                const bool qFirst = hq.trigger == hot[j].trigger ? q < j : hq.trigger;
-                const uint32_t a = qFirst ? q : j, b = qFirst ? j : q;
-                changes.push_back({a, b, true});
-                const uint32_t c = addContact(a, b);
-                stamps[j] = {stampNow, c};
+                if (touching) touches(j, w);
             });
         }
     }
+    std::vector<uint32_t> hits;  // scratch: places in `filed` of the members touching
 
     bool passes(const GameObject* go) const { return go && go->live() && !go->destroying() && go->activeInHierarchy(); }
 
@@ -993,8 +1028,7 @@ void Physics2D::sceneUnloading(Engine&) {
     w.freeSlots.clear();
     w.contacts.clear();
     w.freeContacts.clear();
-    w.live.clear();
-    w.seen.clear();
+    w.state.clear();
     w.links.clear();
     w.linkRuns.clear();
     w.contactCount = 0;
