@@ -237,9 +237,15 @@ struct Physics2D::Impl {
         bool enter;
     };
     /// Who hears a registered collider's contacts, kept apart and dense for the hand-out: the
-    /// collider's serial (0: free slot), its object and the object carrying its body.
+    /// collider's serial (0: free slot), the collider, its object and the object carrying its
+    /// body. The pointers are good while the serial matches (an object outlives its colliders'
+    /// time in the world, and so does the object of their body); the handles tell, after a
+    /// callback, whether an object is still there.
     struct Party {
         uint64_t serial = 0;
+        Collider2D* collider = nullptr;
+        GameObject* objectPtr = nullptr;
+        GameObject* bodyPtr = nullptr;  // null when there is none
         ObjectRef object;
         ObjectRef body;  // empty when there is none
     };
@@ -411,6 +417,7 @@ struct Physics2D::Impl {
     void refreshBody(uint32_t i) {
         Rigidbody2D* b = findBody(*slots[i].object);
         parties[i].body = b ? b->object() : ObjectRef();
+        parties[i].bodyPtr = b ? &b->gameObject() : nullptr;
         hot[i].body = b ? b->gameObject().handleIndex() : 0;
     }
 
@@ -754,10 +761,15 @@ struct Physics2D::Impl {
                      uint32_t otherSlot, uint64_t otherSerial, const Ref<Collider2D>& other) {
         ObjectRef objs[2];
         ObjectRef body;
-        if (serial != 0 && parties[slot].serial == serial) {
+        GameObject* direct[2] = {nullptr, nullptr};  // the same objects, while `slot` stays registered
+        const auto registered = [&] { return serial != 0 && parties[slot].serial == serial; };
+        if (registered()) {
             // Still registered: its objects are kept in the slot (no look-up through the collider).
-            objs[0] = parties[slot].object;
-            body = parties[slot].body;
+            const Party& p = parties[slot];
+            objs[0] = p.object;
+            body = p.body;
+            direct[0] = p.objectPtr;
+            direct[1] = p.bodyPtr != p.objectPtr ? p.bodyPtr : nullptr;
         } else {
             Collider2D* me = self.get();
             if (!me) return;
@@ -766,11 +778,13 @@ struct Physics2D::Impl {
         }
         if (body != objs[0]) objs[1] = body;
         const auto otherCollider = [&]() -> Collider2D* {
-            if (otherSerial != 0 && parties[otherSlot].serial == otherSerial) return slots[otherSlot].collider;
+            if (otherSerial != 0 && parties[otherSlot].serial == otherSerial) return parties[otherSlot].collider;
             return other.get();
         };
-        for (const ObjectRef& target : objs) {
-            GameObject* go = target.get();
+        for (int t = 0; t < 2; ++t) {
+            const ObjectRef& target = objs[t];
+            // A callback for the first object may have taken the collider out of the world.
+            GameObject* go = t == 0 || registered() ? (direct[t] ? direct[t] : target.get()) : target.get();
             if (!passes(go)) continue;
             // Only the components that may handle it are read: bit k of the mask for component k.
             const size_t n = go->components().size();
@@ -889,7 +903,7 @@ void Physics2D::add(Collider2D& c) {
     s.collider = &c;
     s.object = &c.gameObject();
     s.ref = Ref<Collider2D>(&c);
-    w.parties[i] = {c.serial_, c.object(), {}};
+    w.parties[i] = {c.serial_, &c, &c.gameObject(), nullptr, c.object(), {}};
     w.built[i] = {};
     w.built[i].collider = &c;
     w.hot[i] = Impl::Hot{};
@@ -954,9 +968,14 @@ void Physics2D::deliverPending() {
     // Index loop: callbacks may queue further events (exits of colliders they disable).
     for (size_t k = 0; k < w.pending.size(); ++k) {
         const Impl::Event ev = w.pending[k];
-        if (k + 4 < w.pending.size()) {  // the parties of events to come are scattered: ask early
+        // The parties of events to come are scattered, and so are their objects: ask early.
+        if (k + 4 < w.pending.size()) {
             __builtin_prefetch(&w.parties[w.pending[k + 4].slotA]);
             __builtin_prefetch(&w.parties[w.pending[k + 4].slotB]);
+        }
+        if (k + 2 < w.pending.size()) {
+            __builtin_prefetch(w.parties[w.pending[k + 2].slotA].objectPtr);
+            __builtin_prefetch(w.parties[w.pending[k + 2].slotB].objectPtr);
         }
         w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
         w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
