@@ -174,6 +174,7 @@ struct Physics2D::Impl {
         bool trigger = false;
         bool inTree = false;  // in the world: its size and transform are valid
         bool circle = true;
+        bool badLogged = false;  // its bad size or transform was logged (once until mended)
     };
     /// What the sync reads of each collider besides the collider and its object, in one cache
     /// line, dense in slot order: the collider and what its shape was last built from, so that
@@ -181,6 +182,7 @@ struct Physics2D::Impl {
     /// in Hot while it is in the world.
     struct Seen {
         const Collider2D* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's (read without the collider's first line)
         uint64_t stamp = ~uint64_t(0);  // world change stamp of the transform (never a real one)
         // Basis stamp of the top-level object's transform it was built from; never a real one
         // when it was built through a parent (or not yet).
@@ -189,7 +191,6 @@ struct Physics2D::Impl {
         Vec2 size{};  // radius and 0 for a circle
         Vec2 turnedOffset{};  // the offset turned and scaled into world axes
         b2Vec2 half{0, 0};    // half extents of the shape's box
-        bool badLogged = false;  // its bad size or transform was logged (once until mended)
     };
     static_assert(sizeof(Seen) <= 64);
     /// A collider's place in the contacts: its run of links in `links`.
@@ -338,9 +339,9 @@ struct Physics2D::Impl {
         Seen& seen = built[i];
         Hot& h = hot[i];
         const Collider2D& c = *seen.collider;
-        const GameObject& go = c.gameObject();
+        const GameObject& go = *seen.object;
         const Transform& t = go.transform;
-        const bool circle = ColliderAccess::isCircle(c);
+        const bool circle = h.circle;
         const Vec2 size = circle ? Vec2{static_cast<const CircleCollider2D&>(c).radius, 0.0f}
                                  : static_cast<const BoxCollider2D&>(c).size;
         const int layer = physicsLayer(go.layer());
@@ -365,8 +366,8 @@ struct Physics2D::Impl {
             Vec2 turned;
             const ShapeError err = computeShape(c, fresh, &aabb, &turned);
             if (err != ShapeError::None) {
-                if (!seen.badLogged) {
-                    seen.badLogged = true;
+                if (!h.badLogged) {
+                    h.badLogged = true;
                     if (err == ShapeError::Size)
                         Log::error(std::string(colliderKind(c)) + " on '" + go.path() + "': " + sizeText(c) +
                                    " is not a finite size of 0 or more; the collider stays out of the physics world "
@@ -385,7 +386,7 @@ struct Physics2D::Impl {
             seen.half = ws.kind == WorldShape::Circle ? b2Vec2(ws.r, ws.r) : ws.c - aabb.lowerBound;
             seen.basis = t.parent() ? ~uint64_t(0) : t.basisStamp();
         }
-        seen.badLogged = false;
+        h.badLogged = false;
         seen.stamp = stamp;
         h.box = aabb;
         h.c = ws.c;
@@ -406,8 +407,8 @@ struct Physics2D::Impl {
     }
 
     void badTransform(uint32_t i, size_t& inTree) {
-        if (!built[i].badLogged) {
-            built[i].badLogged = true;
+        if (!hot[i].badLogged) {
+            hot[i].badLogged = true;
             logBadTransform(i);
         }
         leaveTree(i, inTree);
@@ -906,8 +907,10 @@ void Physics2D::add(Collider2D& c) {
     w.parties[i] = {c.serial_, &c, &c.gameObject(), nullptr, c.object(), {}};
     w.built[i] = {};
     w.built[i].collider = &c;
+    w.built[i].object = &c.gameObject();
     w.hot[i] = Impl::Hot{};
     w.hot[i].object = c.gameObject().handleIndex();
+    w.hot[i].circle = c.circle_;
     c.slot_ = int32_t(i);
     c.world_ = this;
     w.refreshBody(i);
@@ -987,21 +990,22 @@ void Physics2D::deliverPending() {
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
     const auto n = uint32_t(w.built.size());
-    // Colliders and their objects are scattered: each collider is asked for well ahead, and its
-    // object once the collider's line (which holds where the object is) has had time to come.
-    constexpr uint32_t kAhead = 8;
+    // Colliders and their objects are scattered: both are asked for well ahead, the lines the
+    // sync reads of each (a collider's fields, the first bytes of an object).
+    constexpr uint32_t kAhead = 12;
     for (uint32_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
-            if (const char* c = reinterpret_cast<const char*>(w.built[i + 2 * kAhead].collider)) {
-                __builtin_prefetch(c);
-                __builtin_prefetch(c + 64);
-            }
-        }
         if (i + kAhead < n) {
-            if (const Collider2D* c = w.built[i + kAhead].collider) {
-                const char* o = reinterpret_cast<const char*>(&c->gameObject());
+            const Impl::Seen& next = w.built[i + kAhead];
+            if (const Collider2D* c = next.collider) {
+                __builtin_prefetch(&c->offset);
+                if (w.hot[i + kAhead].circle)
+                    __builtin_prefetch(&static_cast<const CircleCollider2D*>(c)->radius);
+                else
+                    __builtin_prefetch(&static_cast<const BoxCollider2D*>(c)->size.y);
+                // What the sync reads of an object lies in its first 48 bytes.
+                const char* o = reinterpret_cast<const char*>(next.object);
                 __builtin_prefetch(o);
-                __builtin_prefetch(o + 64);
+                __builtin_prefetch(o + 47);
             }
         }
         if (w.built[i].collider) w.sync(i, inTree_);
