@@ -175,6 +175,7 @@ struct Physics2D::Impl {
         bool inTree = false;  // in the world: its size and transform are valid
         bool circle = true;
         bool badLogged = false;  // its bad size or transform was logged (once until mended)
+        bool shared = false;     // its object has had another collider in this world
     };
     /// What the sync reads of each collider besides the collider and its object, in one cache
     /// line, dense in slot order: the collider and what its shape was last built from, so that
@@ -311,7 +312,7 @@ struct Physics2D::Impl {
     std::vector<Link> links;     // the colliders' runs
     Runs linkRuns;
     size_t contactCount = 0;
-    size_t candidates = 0;  // pairs whose boxes overlapped at the last search
+    size_t candidates = 0;  // pairs the last search tested
     // Per slot: the contact with a partner of the collider whose look is under way, valid while
     // `look` equals that look's number.
     struct Stamp {
@@ -689,9 +690,11 @@ struct Physics2D::Impl {
         }
         const Hot hq = hot[q];
         const b2AABB box = hq.box;
-        // A shape found touching: a contact kept or a new one.
+        // A shape found touching: a contact kept or a new one. Only a collider with a body, or
+        // whose object has other colliders, can meet one it must not.
+        const bool mayShare = hq.shared || hq.body;
         const auto touches = [&](uint32_t j, const FiledOwner& w) __attribute__((always_inline)) {
-            if (w.object == hq.object || (hq.body && hq.body == w.body)) return;
+            if (mayShare && (w.object == hq.object || (hq.body && hq.body == w.body))) return;
             if (const Stamp st = stamps[j]; st.look == stampNow) {
                 state[st.contact] = kFound;
                 return;
@@ -712,22 +715,20 @@ struct Physics2D::Impl {
                 eachRun(k, box, [&](uint32_t first, uint32_t end) {
                     if (hits.size() < end - first) hits.resize(end - first);
                     uint32_t* out = hits.data();
-                    size_t found = 0, near = 0;
+                    size_t found = 0;
                     for (uint32_t n = first; n < end; ++n) {
                         const Filed& o = k.filed[n];
                         const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
-                        near += size_t((std::fabs(dx) <= rr) & (std::fabs(dy) <= rr));
                         out[found] = n;
                         found += size_t(dx * dx + dy * dy <= rr * rr);
                     }
-                    candidates += near;
+                    candidates += end - first;
                     for (size_t h = 0; h < found; ++h) touches(k.filed[out[h]].slot, k.owners[out[h]]);
                 });
+                candidates += k.bigs.size();
                 for (uint32_t j : k.bigs) {
                     const Hot& o = hot[j];
                     const float dx = o.c.x - hq.c.x, dy = o.c.y - hq.c.y, rr = hq.r + o.r;
-                    if (std::fabs(dx) > rr || std::fabs(dy) > rr) continue;
-                    ++candidates;
                     if (dx * dx + dy * dy <= rr * rr) touches(j, FiledOwner{o.object, o.body});
                 }
                 continue;
@@ -736,16 +737,13 @@ struct Physics2D::Impl {
             lookInto(k, box, [&](const Filed& o, const FiledOwner& w) __attribute__((always_inline)) {
                 const uint32_t j = o.slot;
                 if (self && j <= q) return;  // each pair of one class once
+                ++candidates;
                 bool touching;
                 if (hq.circle && o.r >= 0) {
                     const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
-                    if (std::fabs(dx) > rr || std::fabs(dy) > rr) return;  // boxes apart
-                    ++candidates;
                     touching = dx * dx + dy * dy <= rr * rr;
                 } else {
-                    if (!boxesMeet(box, hot[j].box)) return;
-                    ++candidates;
-                    touching = shapesMeet(shapes[q], shapes[j]);
+                    touching = boxesMeet(box, hot[j].box) && shapesMeet(shapes[q], shapes[j]);
                 }
                 if (touching) touches(j, w);
             });
@@ -911,6 +909,13 @@ void Physics2D::add(Collider2D& c) {
     w.hot[i] = Impl::Hot{};
     w.hot[i].object = c.gameObject().handleIndex();
     w.hot[i].circle = c.circle_;
+    // Colliders of one object never meet: the search checks for that only where it can happen.
+    for (Collider2D* other : c.gameObject().getComponents<Collider2D>()) {
+        if (other != &c && other->world_ == this && other->slot_ >= 0) {
+            w.hot[i].shared = true;
+            w.hot[size_t(other->slot_)].shared = true;
+        }
+    }
     c.slot_ = int32_t(i);
     c.world_ = this;
     w.refreshBody(i);

@@ -162,8 +162,8 @@ public:
     std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius) const;
     /// Whether the last step recorded a contact between the two colliders.
     bool isTouching(const Collider2D& a, const Collider2D& b) const;
-    /// Pairs of colliders of layers and kinds that may meet whose bounding boxes overlapped at
-    /// the last step, given the exact shape test (tests and tools: a measure of the search's work).
+    /// Pairs of colliders the last step's search tested exactly: those of layers and kinds that
+    /// may meet that its grid put near each other (tests and tools: a measure of its work).
     size_t candidatePairCount() const;
     /// Number of colliders in the world now.
     size_t colliderCount() const { return inTree_; }
