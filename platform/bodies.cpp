@@ -2,6 +2,7 @@
 // physics step; kinematic and static ones move only by their transform. The trigger world
 // (physics.cpp) keeps the list and runs this pass before it syncs the colliders.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -60,7 +61,7 @@ void Physics2D::unlist(std::vector<Rigidbody2D*>& list, int32_t Rigidbody2D::*pl
 }
 
 void Physics2D::sortBody(Rigidbody2D& b) {
-    if (b.world_ != this || b.slot_ < 0) return;
+    if (b.slot_ < 0) return;
     const bool listed = b.fallingSlot_ >= 0;
     if (b.bodyType.dynamic() == listed) return;
     if (listed) return unlist(falling_, &Rigidbody2D::fallingSlot_, b);
@@ -71,28 +72,49 @@ void Physics2D::sortBody(Rigidbody2D& b) {
 void Physics2D::dropBody(Rigidbody2D& b) {
     if (b.fallingSlot_ >= 0) unlist(falling_, &Rigidbody2D::fallingSlot_, b);
     unlist(bodies_, &Rigidbody2D::slot_, b);
-    b.world_ = nullptr;
 }
 
 void Physics2D::forgetBodies() {
     for (Rigidbody2D* b : bodies_) {
         b->slot_ = -1;
         b->fallingSlot_ = -1;
-        b->world_ = nullptr;
     }
     bodies_.clear();
     falling_.clear();
 }
 
-BodyType& BodyType::operator=(std::string name) {
-    name_ = std::move(name);
-    dynamic_ = name_ == "Dynamic";
-    if (owner_->world_) owner_->world_->sortBody(*owner_);
+namespace {
+const std::string* dynamicName() {
+    static const std::string* const name = detail::sharedName("Dynamic");
+    return name;
+}
+}  // namespace
+
+BodyType::BodyType() : name_(dynamicName()) {}
+
+bool BodyType::dynamic() const { return name_ == dynamicName(); }
+
+Rigidbody2D& BodyType::owner() {
+    // A body type lives only as Rigidbody2D::bodyType (no copies: its copy constructor is gone).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(Rigidbody2D, bodyType);
+#pragma GCC diagnostic pop
+    return *reinterpret_cast<Rigidbody2D*>(reinterpret_cast<char*>(this) - at);
+}
+
+BodyType& BodyType::operator=(std::string_view name) {
+    if (*name_ == name) return *this;
+    name_ = detail::sharedName(name);
+    Rigidbody2D& body = owner();
+    if (Physics2D* world = body.world()) world->sortBody(body);
     return *this;
 }
 
+Physics2D* Rigidbody2D::world() const { return slot_ >= 0 ? engine().system<Physics2D>() : nullptr; }
+
 Rigidbody2D::~Rigidbody2D() {
-    if (world_ && slot_ >= 0) world_->dropBody(*this);
+    if (Physics2D* w = world()) w->dropBody(*this);
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
@@ -112,7 +134,7 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-    if (world_) world_->removeBody(*this);
+    if (Physics2D* w = world()) w->removeBody(*this);
 }
 
 // A body's kind reads and writes as its name.

@@ -13,11 +13,21 @@
 namespace gw {
 
 class Collider2D;
+class Component;
 class Input;
 struct Routine;
 struct Time;
 class Random;
 struct TypeInfo;
+
+namespace detail {
+/// Whether class T has no Update (InheritsUpdate) or FixedUpdate (InheritsFixedUpdate) of its
+/// own or of a base between it and Component. Named from here, a friend of Component, `&T::Update`
+/// is Component's own member when T inherits it; an override is T's (or its base's) and either
+/// out of reach (protected or private) or of another type.
+template <class T, class = void> struct InheritsUpdate : std::false_type {};
+template <class T, class = void> struct InheritsFixedUpdate : std::false_type {};
+}  // namespace detail
 
 /// Base of every component. Life-cycle hooks, in the order the engine calls them:
 /// Awake (at once, when created), OnEnable, Start (after the creating code returned and before
@@ -98,7 +108,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The base versions note that the class has none of its own, so the engine stops calling them.
+    // The base versions note that the class has none of its own, so the engine stops calling
+    // them. Components made as their own class (addComponent<T>, data) are known not to have
+    // them from the start (detail::InheritsUpdate) and are never listed for them.
     virtual void Update() { noUpdate_ = true; }
     virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDisable() {}
@@ -122,6 +134,8 @@ private:
     friend class Engine;
     friend class GameObject;
     friend struct detail_access;
+    template <class, class> friend struct detail::InheritsUpdate;
+    template <class, class> friend struct detail::InheritsFixedUpdate;
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint32_t slot_ = 0;
@@ -142,8 +156,23 @@ private:
     uint32_t fixedPos_ = kNotListed;
 };
 
+namespace detail {
+template <class T>
+struct InheritsUpdate<T, std::enable_if_t<std::is_same_v<decltype(&T::Update), void (Component::*)()>>>
+    : std::true_type {};
+template <class T>
+struct InheritsFixedUpdate<T, std::enable_if_t<std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>>>
+    : std::true_type {};
+}  // namespace detail
+
 /// Lets the physics and input systems deliver the callbacks above.
 struct detail_access {
+    /// Marks a component just made as class T with what T is known to lack (see InheritsUpdate).
+    template <class T> static std::unique_ptr<Component> made(std::unique_ptr<T> c) {
+        c->Component::noUpdate_ = detail::InheritsUpdate<T>::value;
+        c->Component::noFixedUpdate_ = detail::InheritsFixedUpdate<T>::value;
+        return c;
+    }
     static void triggerEnter(Component& c, Collider2D& o) { c.OnTriggerEnter2D(o); }
     static void triggerExit(Component& c, Collider2D& o) { c.OnTriggerExit2D(o); }
     /// False once the class showed it has no handler of its own for the event.
@@ -208,7 +237,7 @@ private:
 template <class T> T& GameObject::addComponent() {
     auto c = std::make_unique<T>();
     T& ref = *c;
-    addComponent(std::unique_ptr<Component>(std::move(c)));
+    addComponent(detail_access::made(std::move(c)));
     return ref;
 }
 
@@ -217,7 +246,7 @@ template <class T, class Setup> T& GameObject::addComponent(Setup&& setup) {
     T& ref = *c;
     static_cast<Component&>(ref).owner_ = this;
     std::forward<Setup>(setup)(ref);
-    addComponent(std::unique_ptr<Component>(std::move(c)));
+    addComponent(detail_access::made(std::move(c)));
     return ref;
 }
 

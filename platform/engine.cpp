@@ -154,17 +154,18 @@ void Engine::Index::add(GameObject& go) {
     const size_t hash = std::hash<std::string_view>{}(key);
     Entry& e = entries_[slotOf(key, hash)];
     if (e.empty()) {
-        e = Entry{hash, &go, nullptr};
+        e = Entry{hash, &go};
         posOf(go) = 0;
         ++used_;
         return;
     }
-    if (!e.many) {
-        e.many = new std::vector<GameObject*>{e.one};
-        e.one = nullptr;
+    Entry::Many* many = e.many();
+    if (!many) {
+        many = new Entry::Many{e.one};
+        e.setMany(many);
     }
-    posOf(go) = uint32_t(e.many->size());
-    e.many->push_back(&go);
+    posOf(go) = uint32_t(many->size());
+    many->push_back(&go);
 }
 
 void Engine::Index::remove(GameObject& go) {
@@ -175,8 +176,8 @@ void Engine::Index::remove(GameObject& go) {
     Entry& e = entries_[i];
     if (e.empty()) return;
     const uint32_t pos = posOf(go);
-    if (e.many) {
-        auto& v = *e.many;
+    if (Entry::Many* many = e.many()) {
+        auto& v = *many;
         if (pos >= v.size() || v[pos] != &go) return;
         // Swap with the last entry and pop: removal stays O(1) however many objects share a key.
         GameObject* last = v.back();
@@ -185,8 +186,7 @@ void Engine::Index::remove(GameObject& go) {
         v.pop_back();
         if (v.size() > 1) return;
         e.one = v.front();
-        delete e.many;
-        e.many = nullptr;
+        delete many;
         return;
     }
     if (e.one != &go) return;
@@ -213,7 +213,7 @@ std::span<GameObject* const> Engine::Index::find(std::string_view key) const {
 }
 
 void Engine::Index::clear() {
-    for (Entry& e : entries_) delete e.many;
+    for (Entry& e : entries_) delete e.many();
     entries_.clear();
     used_ = 0;
 }
@@ -231,7 +231,7 @@ void Engine::unregister_(GameObject& go) {
 void Engine::rename(GameObject& go, std::string value, bool tag) {
     Index& idx = tag ? byTag_ : byName_;
     idx.remove(go);
-    if (tag) go.tag_ = detail::sharedTag(value);
+    if (tag) go.tag_ = detail::sharedName(value);
     else go.name_ = std::move(value);
     idx.add(go);
 }
@@ -279,7 +279,6 @@ void Engine::commitAll(const std::vector<GameObject*>& roots) {
         all.insert(all.end(), h.begin(), h.end());
     }
     for (GameObject* g : all) {
-        g->serial_ = ++serial_;
         g->committed_ = true;
         g->listPos_ = uint32_t(objects_.size());
         objects_.push_back(g);
@@ -344,7 +343,7 @@ std::vector<ObjectRef> Engine::findGameObjectsWithTag(std::string_view tag) cons
     std::vector<GameObject*> v;
     for (GameObject* g : byTag_.find(tag))
         if (g->activeInHierarchy()) v.push_back(g);
-    std::sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->serial_ < b->serial_; });
+    std::sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->listPos_ < b->listPos_; });
     out.reserve(v.size());
     for (GameObject* g : v) out.push_back(g->ref());
     return out;
@@ -405,7 +404,7 @@ Camera* Engine::mainCamera() const {
         Camera* best = nullptr;
         for (GameObject* g : tagged) {
             Camera* c = g->getComponent<Camera>();
-            if (c && c->isActiveAndEnabled() && (!best || g->serial_ < best->gameObject().serial_)) best = c;
+            if (c && c->isActiveAndEnabled() && (!best || g->listPos_ < best->gameObject().listPos_)) best = c;
         }
         if (best) return best;
     }
@@ -503,10 +502,15 @@ void Engine::gate(Component& c) {
 }
 
 void Engine::listCallbacks(Component& c) {
-    c.updatePos_ = uint32_t(updateOrder_.size());
-    updateOrder_.push_back({&c, false});
-    c.fixedPos_ = uint32_t(fixedOrder_.size());
-    fixedOrder_.push_back({&c, false});
+    // A class known to have no callback of its own is not listed (nor walked past) at all.
+    if (!c.noUpdate_) {
+        c.updatePos_ = uint32_t(updateOrder_.size());
+        updateOrder_.push_back({&c, false});
+    }
+    if (!c.noFixedUpdate_) {
+        c.fixedPos_ = uint32_t(fixedOrder_.size());
+        fixedOrder_.push_back({&c, false});
+    }
     gate(c);
 }
 

@@ -280,13 +280,23 @@ private:
         void clear();
 
     private:
+        // Two words: the key's hash and either the only object or, with the lowest bit set (free:
+        // both are 8-aligned), the list of two or more.
         struct Entry {
             size_t hash = 0;
-            GameObject* one = nullptr;                 // the only object, or null
-            std::vector<GameObject*>* many = nullptr;  // two or more (then `one` is null)
-            bool empty() const { return !one && !many; }
+            GameObject* one = nullptr;
+            using Many = std::vector<GameObject*>;
+            Entry() = default;
+            Entry(size_t h, GameObject* g) : hash(h), one(g) {}
+            bool empty() const { return !one; }
+            Many* many() const {
+                const auto bits = reinterpret_cast<uintptr_t>(one);
+                return bits & 1u ? reinterpret_cast<Many*>(bits & ~uintptr_t(1)) : nullptr;
+            }
+            void setMany(Many* m) { one = reinterpret_cast<GameObject*>(reinterpret_cast<uintptr_t>(m) | 1u); }
             std::span<GameObject* const> list() const {
-                return many ? std::span<GameObject* const>(*many) : std::span<GameObject* const>(&one, one ? 1 : 0);
+                if (Many* m = many()) return std::span<GameObject* const>(*m);
+                return std::span<GameObject* const>(&one, one ? 1 : 0);
             }
         };
         const std::string& keyOf(const GameObject& go) const;
@@ -360,7 +370,6 @@ private:
     uint64_t fixedSteps_ = 0;
     std::vector<GameObject*> marked_;
     Index byName_{false}, byTag_{true};
-    uint64_t serial_ = 0;
 
     std::vector<Call> calls_;  // a min-heap on (due, seq)
     std::vector<RoutineEntry> routines_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,21 +19,24 @@ namespace gw {
 namespace detail {
 
 uint32_t SlotTable::acquire(void* ptr) {
-    if (slots_.empty()) slots_.push_back(Slot{nullptr, 0});  // index 0 never holds anything
     if (!free_.empty()) {
         const uint32_t i = free_.back();
         free_.pop_back();
-        slots_[i].ptr = ptr;
+        at(i).ptr = ptr;
         return i;
     }
-    slots_.push_back(Slot{ptr, 1});
-    return uint32_t(slots_.size() - 1);
+    if (size_ == 0) size_ = 1;  // index 0 never holds anything
+    if ((size_ >> kChunkBits) == chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(size_t(kChunkMask) + 1));
+    const uint32_t i = size_++;
+    at(i).ptr = ptr;
+    return i;
 }
 
 void SlotTable::release(uint32_t index) {
-    if (index == 0 || index >= slots_.size()) return;
-    slots_[index].ptr = nullptr;
-    if (++slots_[index].gen == 0) slots_[index].gen = 1;  // 0 is reserved for empty handles
+    if (index == 0 || index >= size_) return;
+    Slot& s = at(index);
+    s.ptr = nullptr;
+    if (++s.gen == 0) s.gen = 1;  // 0 is reserved for empty handles
     free_.push_back(index);
 }
 
@@ -100,7 +104,7 @@ GameObject& inertObject() {
     return *g;
 }
 
-const std::string* sharedTag(std::string_view tag) {
+const std::string* sharedName(std::string_view tag) {
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -223,21 +227,30 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
+GameObject* Transform::owner() const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t at = offsetof(GameObject, transform);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<GameObject*>(const_cast<char*>(reinterpret_cast<const char*>(this)) - at);
+}
+
 void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
-    if (owner_ && !owner_->live()) return;  // a stand-in never joins the scene
+    GameObject* const self = owner();
+    if (!self->live()) return;  // a stand-in never joins the scene
     GameObject* newParent = parentRef.get();
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->transform.parent_) {
-        if (p == owner_) {
-            Log::error("setParent: '" + owner_->name() + "' cannot become a child of its own descendant");
+        if (p == self) {
+            Log::error("setParent: '" + self->name() + "' cannot become a child of its own descendant");
             return;
         }
     }
     const Affine2 world = worldMatrix();
     moved(true);
-    if (parent_) parent_->transform.removeChild(owner_);
+    if (parent_) parent_->transform.removeChild(self);
     parent_ = newParent;
-    if (parent_) parent_->transform.addChild(owner_);
+    if (parent_) parent_->transform.addChild(self);
     if (worldPositionStays) {
         // Decompose the kept world matrix into local position, rotation and scale.
         const Affine2 local = parent_ ? parent_->transform.worldMatrix().inverse() * world : world;
@@ -249,7 +262,7 @@ void Transform::setParent(ObjectRef parentRef, bool worldPositionStays) {
         if (sx != 0.0f) rotZ_ = std::atan2(local.b / sx, local.a / sx) * kRad2Deg;
         scale_ = {sx, sy, local.sz};
     }
-    if (owner_ && owner_->live()) owner_->engine().objectActiveChanged(*owner_);
+    self->engine().objectActiveChanged(*self);
 }
 
 // ---- GameObject ----
@@ -257,8 +270,7 @@ void* GameObject::operator new(std::size_t size) { return detail::allocateObject
 void GameObject::operator delete(void* p, std::size_t size) noexcept { detail::releaseObject(p, size); }
 
 GameObject::GameObject() {
-    static const std::string* const untagged = detail::sharedTag("Untagged");
-    transform.owner_ = this;
+    static const std::string* const untagged = detail::sharedName("Untagged");
     tag_ = untagged;
 }
 
@@ -294,7 +306,7 @@ void GameObject::setName(std::string name) {
 void GameObject::setTag(std::string tag) {
     if (tag == *tag_) return;
     if (engine_ && committed_) return engine_->rename(*this, std::move(tag), true);
-    tag_ = detail::sharedTag(tag);
+    tag_ = detail::sharedName(tag);
 }
 
 bool GameObject::activeInHierarchy() const {

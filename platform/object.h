@@ -19,22 +19,30 @@ class GameObject;
 
 namespace detail {
 /// Process-wide table of live objects or components; a handle is an index plus the
-/// generation the slot had when the handle was made, so a removed thing tests empty.
+/// generation the slot had when the handle was made, so a removed thing tests empty. The slots
+/// lie in fixed-size chunks: the table grows a chunk at a time, never copies itself, and is
+/// at most one chunk larger than the most things ever alive at once.
 class SlotTable {
 public:
     uint32_t acquire(void* ptr);
     void release(uint32_t index);
     void* get(uint32_t index, uint32_t gen) const {
-        return index < slots_.size() && slots_[index].gen == gen ? slots_[index].ptr : nullptr;
+        if (index >= size_) return nullptr;
+        const Slot& s = at(index);
+        return s.gen == gen ? s.ptr : nullptr;
     }
-    uint32_t generation(uint32_t index) const { return slots_[index].gen; }
+    uint32_t generation(uint32_t index) const { return at(index).gen; }
 
 private:
     struct Slot {
         void* ptr = nullptr;
         uint32_t gen = 1;
     };
-    std::vector<Slot> slots_;
+    static constexpr uint32_t kChunkBits = 12;  // 4,096 slots, 64 KB a chunk
+    static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
+    Slot& at(uint32_t index) const { return chunks_[index >> kChunkBits][index & kChunkMask]; }
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    uint32_t size_ = 0;  // slots handed out so far, free or not
     std::vector<uint32_t> free_;
 };
 // Made on first use and never destroyed, so they outlive every static that holds a handle slot
@@ -74,9 +82,9 @@ void releaseStandIns();
 size_t standInsAlive();
 /// A new stand-in object: detached, inactive, named "(removed)", freed at the end of the frame.
 GameObject& inertObject();
-/// The one kept copy of a tag's text (tags are few and shared by many objects); kept for the
-/// whole run, so objects hold a pointer instead of a copy each.
-const std::string* sharedTag(std::string_view tag);
+/// The one kept copy of a text that many objects share and that takes few values (tags, body
+/// kinds); kept for the whole run, so objects hold a pointer instead of a copy each.
+const std::string* sharedName(std::string_view text);
 }  // namespace detail
 
 /// Handle to a scene object. Tests empty once the object is removed; `->` on a stale handle
@@ -169,6 +177,9 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // Only ever a GameObject's member (which is how it knows its object without a pointer).
+    Transform() = default;
+    GameObject* owner() const;
     static inline uint64_t clock_ = 0;
     Vec3 parentedPosition() const;
     void setParentedPosition(Vec3 world);
@@ -187,7 +198,6 @@ private:
     Vec3 localPos_{};
     float rotZ_ = 0.0f;
     Vec3 scale_{1, 1, 1};
-    GameObject* owner_ = nullptr;
     std::unique_ptr<std::vector<GameObject*>> children_;  // made for the first child: most objects have none
 };
 
@@ -332,9 +342,8 @@ private:
     Engine* engine_ = nullptr;
     ComponentList components_;
     std::string name_;
-    const std::string* tag_;  // one shared copy of each tag text (see detail::sharedTag)
-    uint64_t serial_ = 0;     // creation order
-    uint32_t listPos_ = 0;    // position in the engine's object list
+    const std::string* tag_;  // one shared copy of each tag text (see detail::sharedName)
+    uint32_t listPos_ = 0;    // position in the engine's object list (creation order, kept when it is squeezed)
     uint32_t nameSlot_ = 0;   // positions in the engine's name and tag indexes
     uint32_t tagSlot_ = 0;
 };

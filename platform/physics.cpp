@@ -951,7 +951,6 @@ void Physics2D::addBody(Rigidbody2D& b) {
     if (b.slot_ >= 0) return;
     Impl& w = *impl_;
     b.slot_ = int32_t(bodies_.size());
-    b.world_ = this;
     bodies_.push_back(&b);
     sortBody(b);
     for (GameObject* go : b.gameObject().hierarchy())
@@ -960,7 +959,7 @@ void Physics2D::addBody(Rigidbody2D& b) {
 }
 
 void Physics2D::removeBody(Rigidbody2D& b) {
-    if (b.slot_ < 0 || b.world_ != this) return;
+    if (b.slot_ < 0) return;
     Impl& w = *impl_;
     dropBody(b);
     if (!b.gameObject().live()) return;

@@ -87,24 +87,25 @@ public:
 /// A body's kind as data names it: "Dynamic", "Kinematic" or "Static" (another name is kept,
 /// logged when the body is enabled, and moves like "Kinematic"). Setting it tells the body's
 /// world, so that the world keeps its falling bodies in a list of their own and reads no other
-/// body each step.
+/// body each step. One word: the name is one shared copy of each text (the three known ones
+/// and whatever else was set; see detail::sharedName), and the body is the one it is a member of.
 class BodyType {
 public:
-    explicit BodyType(Rigidbody2D& owner) : owner_(&owner) {}
+    BodyType();
     BodyType(const BodyType&) = delete;
-    BodyType& operator=(const BodyType& other) { return *this = other.name_; }
-    BodyType& operator=(std::string name);
-    BodyType& operator=(const char* name) { return *this = std::string(name); }
-    const std::string& str() const { return name_; }
-    operator const std::string&() const { return name_; }
-    bool operator==(std::string_view name) const { return name_ == name; }
+    BodyType& operator=(const BodyType& other) { return *this = other.str(); }
+    BodyType& operator=(std::string_view name);
+    BodyType& operator=(const std::string& name) { return *this = std::string_view(name); }
+    BodyType& operator=(const char* name) { return *this = std::string_view(name); }
+    const std::string& str() const { return *name_; }
+    operator const std::string&() const { return *name_; }
+    bool operator==(std::string_view name) const { return *name_ == name; }
     /// "Dynamic": falls and flies by its velocity.
-    bool dynamic() const { return dynamic_; }
+    bool dynamic() const;
 
 private:
-    std::string name_ = "Dynamic";
-    Rigidbody2D* owner_;
-    bool dynamic_ = true;
+    Rigidbody2D& owner();
+    const std::string* name_;
 };
 
 /// Moves its object: a "Dynamic" body falls under the world's gravity times `gravityScale`
@@ -112,8 +113,8 @@ private:
 /// when its transform is moved and reports the velocity last set on it.
 class Rigidbody2D final : public Component {
 public:
-    BodyType bodyType{*this};  // "Dynamic", "Kinematic" or "Static"
     float gravityScale = 1.0f;
+    BodyType bodyType;  // "Dynamic", "Kinematic" or "Static"
 
     ~Rigidbody2D() override;
 
@@ -128,8 +129,9 @@ private:
     friend class BodyType;
     void OnEnable() override;
     void OnDisable() override;
-    Physics2D* world_ = nullptr;
-    int32_t slot_ = -1;
+    /// The world this body is in (its engine's Physics2D), or null while it is in none.
+    Physics2D* world() const;
+    int32_t slot_ = -1;         // place in the world's list of bodies, -1 while in no world
     int32_t fallingSlot_ = -1;  // place in the world's list of dynamic bodies, -1 when not in it
     Vec2 velocity_{};
     bool badLogged_ = false;

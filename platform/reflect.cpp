@@ -33,11 +33,22 @@ void TypeRegistry::add(TypeInfo info) {
     for (auto& t : types_) {
         if (t->name == info.name) {
             if (t->type != info.type) Log::error("component type name '" + info.name + "' is registered twice");
+            const std::type_index was = t->type;
             *t = std::move(info);  // a class registered later replaces its placeholder entry
+            // Both C++ types map to the first entry that has them, as a walk of the list would find.
+            for (const std::type_index k : {was, t->type}) {
+                byType_.erase(k);
+                for (const auto& u : types_)
+                    if (u->type == k) {
+                        byType_.emplace(k, u.get());
+                        break;
+                    }
+            }
             return;
         }
     }
     types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    byType_.try_emplace(types_.back()->type, types_.back().get());
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
@@ -47,9 +58,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-    for (const auto& t : types_)
-        if (t->type == type) return t.get();
-    return nullptr;
+    const auto it = byType_.find(type);
+    return it != byType_.end() ? it->second : nullptr;
 }
 
 const TypeInfo& TypeRegistry::ensure(std::type_index type, std::string_view fallbackName) {
@@ -58,6 +68,7 @@ const TypeInfo& TypeRegistry::ensure(std::type_index type, std::string_view fall
     info.name = std::string(fallbackName);
     info.type = type;
     types_.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    byType_.try_emplace(type, types_.back().get());
     return *types_.back();
 }
 

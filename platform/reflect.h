@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/component.h"
@@ -73,6 +74,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    // By C++ type, as every component added at run time is looked up (comparing type names one
+    // entry at a time costs a string comparison per registered class).
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
 /// Checks a field value from data against the stated limits (sizes, lengths, allowed names,
@@ -275,7 +279,7 @@ struct Registrar {
         ::gw::TypeInfo info;                                                   \
         info.name = ::gw::detail::shortTypeName(#Class);                       \
         info.type = typeid(Class);                                             \
-        info.create = [] { return std::unique_ptr<::gw::Component>(new Class()); }; \
+        info.create = [] { return ::gw::detail_access::made(std::unique_ptr<Class>(new Class())); }; \
         FIELDS METHODS return info;                                            \
     }()};                                                                      \
     }

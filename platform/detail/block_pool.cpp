@@ -7,7 +7,7 @@
 namespace gw::detail {
 
 namespace {
-constexpr size_t kSlabAlign = 64;    // blocks whose size is a multiple of a cache line start on one
+constexpr size_t kSlabAlign = 64;    // a cache line
 constexpr size_t kSlabHeader = 64;   // the link to the next slab, padded to keep that alignment
 constexpr size_t kFirstSlab = 4096;  // a class used by a handful of objects costs one page
 constexpr uint32_t kSlabGrowth = 4;  // then 8, 16, 32 and at most 64 KB a slab
@@ -34,9 +34,8 @@ void* BlockPool::allocate(size_t size) {
     if (FreeBlock* f = c.free) {
         c.free = f->next;
         p = f;
-    } else if (size_t(end_ - cursor_) >= block) {
-        p = cursor_;
-        cursor_ += block;
+    } else if (char* at = carve(block)) {
+        p = at;
     } else {
         try {
             p = refill(c, block);
@@ -47,6 +46,23 @@ void* BlockPool::allocate(size_t size) {
     }
     unlock();
     return p;
+}
+
+char* BlockPool::carve(size_t block) {
+    char* at = cursor_;
+    // Blocks of whole cache lines start on one (slabs are line-aligned), whatever was carved
+    // before them: the skipped room (a multiple of the grain) becomes a free block of its size.
+    const size_t past = reinterpret_cast<uintptr_t>(at) % kSlabAlign;
+    const size_t skip = block % kSlabAlign == 0 && past ? kSlabAlign - past : 0;
+    if (size_t(end_ - at) < skip + block) return nullptr;
+    if (skip) {
+        auto* f = reinterpret_cast<FreeBlock*>(at);
+        Class& gap = classes_[skip / kGrain - 1];
+        f->next = gap.free;
+        gap.free = f;
+    }
+    cursor_ = at + skip + block;
+    return at + skip;
 }
 
 void* BlockPool::refill(Class&, size_t block) {

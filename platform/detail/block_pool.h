@@ -1,8 +1,9 @@
 #pragma once
 // Fixed-size blocks for the engine's objects and components: slabs carved into size classes of
-// 16 bytes each, with a free list per class that is reused last in first out, so that a new
-// object takes the place of the one just freed and objects of one kind stay close together
-// instead of being scattered among the vectors the frame grows and frees.
+// 16 bytes each (a block of whole cache lines starting on one), with a free list per class that
+// is reused last in first out, so that a new object takes the place of the one just freed and
+// objects of one kind stay close together instead of being scattered among the vectors the
+// frame grows and frees.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,8 @@ private:
         char* end = nullptr;
         uint32_t slabs = 0;
     };
+    /// A block from the rest of the newest slab, or null when it does not fit there.
+    char* carve(size_t block);
     void* refill(Class& c, size_t block);
     void lock() noexcept;
     void unlock() noexcept { busy_.clear(std::memory_order_release); }

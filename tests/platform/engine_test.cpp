@@ -288,7 +288,48 @@ public:
 protected:
     void FixedUpdate() override { ++steps; }
 };
+
+/// Frame callbacks that reach a class in other ways than its own protected override: from a
+/// base between it and Component, and as a public member.
+class CountsFrames : public gw::Component {
+public:
+    int frames = 0;
+
+protected:
+    void Update() override { ++frames; }
+};
+class InheritsItsFrames final : public CountsFrames {};
+class PublicFrames final : public gw::Component {
+public:
+    int frames = 0;
+    void Update() override { ++frames; }
+};
+class PlainBase : public gw::Component {};
+class OwnOverPlainBase final : public PlainBase {
+public:
+    int frames = 0;
+
+protected:
+    void Update() override { ++frames; }
+};
+
+// Classes made as themselves are known to have no callback before any is called.
+static_assert(gw::detail::InheritsUpdate<gw::Rigidbody2D>::value && gw::detail::InheritsFixedUpdate<gw::Rigidbody2D>::value);
+static_assert(gw::detail::InheritsUpdate<StepOnly>::value && !gw::detail::InheritsFixedUpdate<StepOnly>::value);
+static_assert(!gw::detail::InheritsUpdate<InheritsItsFrames>::value && !gw::detail::InheritsUpdate<PublicFrames>::value &&
+              !gw::detail::InheritsUpdate<OwnOverPlainBase>::value);
 }  // namespace
+
+TEST_F(Runtime, FrameCallbacksAreFoundWhereverTheClassGetsThem) {
+    ObjectRef o = scene.spawn("o");
+    auto& inherited = scene.add<InheritsItsFrames>(o);
+    auto& open = scene.add<PublicFrames>(o);
+    auto& overPlain = scene.add<OwnOverPlainBase>(o);
+    scene.step(3);
+    EXPECT_EQ(inherited.frames, 3);
+    EXPECT_EQ(open.frames, 3);
+    EXPECT_EQ(overPlain.frames, 3);
+}
 
 TEST_F(Runtime, ClassesWithoutACallbackAreLeftOutButOthersKeepTheirs) {
     ObjectRef o = scene.spawn("o");

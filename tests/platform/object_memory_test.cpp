@@ -55,6 +55,26 @@ TEST(BlockPool, EveryClassGivesAlignedBlocksThatDoNotOverlap) {
     }
 }
 
+TEST(BlockPool, BlocksOfWholeCacheLinesStartOnOneAndTheRoomSkippedIsKept) {
+    BlockPool pool;
+    auto* first = static_cast<char*>(pool.allocate(80));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(first) % 64, 0u);  // a slab's first block
+    // Objects and components of every size interleaved, as a scene makes them.
+    for (int round = 0; round < 200; ++round)
+        for (size_t size : {size_t(192), size_t(80), size_t(96), size_t(64), size_t(128), size_t(48)}) {
+            void* p = pool.allocate(size);
+            if (size % 64 == 0) {
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << "size " << size << ", round " << round;
+            }
+        }
+    BlockPool fresh;
+    auto* a = static_cast<char*>(fresh.allocate(80));
+    auto* line = static_cast<char*>(fresh.allocate(64));
+    EXPECT_EQ(line, a + 128);                  // past the rest of a's second line
+    EXPECT_EQ(fresh.allocate(48), a + 80);     // which a block of its size gets
+    EXPECT_EQ(fresh.allocate(64), line + 64);  // and the next line is the next one carved
+}
+
 TEST(BlockPool, LargeRequestsGoToTheGlobalAllocatorAndLeaveBlocksAlone) {
     EXPECT_EQ(BlockPool::blockSize(BlockPool::kLargest), BlockPool::kLargest);
     EXPECT_EQ(BlockPool::blockSize(BlockPool::kLargest + 1), 0u);
