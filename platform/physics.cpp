@@ -17,6 +17,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -325,6 +326,21 @@ struct Physics2D::Impl {
     std::vector<Change> changes;
     std::vector<Event> pending;
     bool delivering = false;
+    // While the step's changes are handed out (straight from `changes`, which name colliders by
+    // slot): the colliders that have left their slot since the search, as they were then.
+    bool handingOutStep = false;
+    std::unordered_map<uint32_t, Ref<Collider2D>> leftSince;
+
+    /// The event of one of the step's changes, with both colliders as they were at the search.
+    Event stepEvent(const Change& c) const {
+        Event e{c.enter, c.a, c.b, parties[c.a].serial, parties[c.b].serial, slots[c.a].ref, slots[c.b].ref};
+        if (!leftSince.empty()) {
+            // A collider that has left is found by its handle (its slot may hold another now).
+            if (auto it = leftSince.find(c.a); it != leftSince.end()) e.serialA = 0, e.a = it->second;
+            if (auto it = leftSince.find(c.b); it != leftSince.end()) e.serialB = 0, e.b = it->second;
+        }
+        return e;
+    }
 
     void leaveTree(uint32_t i, size_t& inTree) {
         Hot& h = hot[i];
@@ -925,6 +941,7 @@ void Physics2D::add(Collider2D& c) {
 void Physics2D::forget(Collider2D& c, bool report) {
     Impl& w = *impl_;
     const auto i = uint32_t(c.slot_);
+    if (w.handingOutStep) w.leftSince.emplace(i, w.slots[i].ref);  // the first to leave it counts
     w.dropContactsOf(i, report);
     w.leaveTree(i, inTree_);
     Impl::Slot& s = w.slots[i];
@@ -1033,7 +1050,30 @@ void Physics2D::physicsStep(Engine& engine) {
         if (x.enter != y.enter) return !x.enter;
         return x.b < y.b;
     });
-    for (const Impl::Change& c : w.changes) w.pending.push_back(w.event(c.enter, c.a, c.b));
+    // Handed out from the list itself (a step may bring hundreds of thousands of changes at
+    // once); exits queued by the callbacks come after them, from `pending`.
+    w.delivering = w.handingOutStep = true;
+    w.leftSince.clear();
+    const size_t count = w.changes.size();
+    for (size_t k = 0; k < count; ++k) {
+        // The parties of changes to come are scattered, and so are their objects: ask early.
+        if (k + 4 < count) {
+            __builtin_prefetch(&w.parties[w.changes[k + 4].a]);
+            __builtin_prefetch(&w.parties[w.changes[k + 4].b]);
+            __builtin_prefetch(&w.slots[w.changes[k + 4].a].ref);
+            __builtin_prefetch(&w.slots[w.changes[k + 4].b].ref);
+        }
+        if (k + 2 < count) {
+            __builtin_prefetch(w.parties[w.changes[k + 2].a].objectPtr);
+            __builtin_prefetch(w.parties[w.changes[k + 2].b].objectPtr);
+        }
+        const Impl::Event ev = w.stepEvent(w.changes[k]);
+        w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
+        w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
+    }
+    w.handingOutStep = false;
+    w.leftSince.clear();
+    w.delivering = false;
     deliverPending();
 }
 
