@@ -270,10 +270,6 @@ struct Physics2D::Impl {
         float x, y, r;
         uint32_t slot;
     };
-    /// Beside each filed collider: what rules a pair out (handle indexes of its object and body).
-    struct FiledOwner {
-        uint32_t object, body;
-    };
     /// The colliders of one layer and kind (solid or trigger) in the world at a search. A class
     /// that others look into files its small members in a grid of square cells a little wider
     /// than its widest small member, by the cell of their box's lower corner, row by row, so
@@ -282,7 +278,6 @@ struct Physics2D::Impl {
     struct Class {
         std::vector<uint32_t> members;  // slots, in slot order
         std::vector<Filed> filed;       // the small members, cell by cell, row by row
-        std::vector<FiledOwner> owners;  // beside `filed`
         std::vector<uint32_t> cellStart;  // per cell (and one past the end): its run in `filed`
         std::vector<uint32_t> bigs;     // slots
         double x0 = 0, y0 = 0;  // lower corner of the grid
@@ -590,7 +585,6 @@ struct Physics2D::Impl {
         }
         for (size_t c = 0; c < cells; ++c) k.cellStart[c + 1] += k.cellStart[c];
         k.filed.resize(small);
-        k.owners.resize(small);
         cursor.assign(k.cellStart.begin(), k.cellStart.end() - 1);
         for (size_t n = 0; n < small; ++n) {
             const uint32_t i = smallOnes[n];
@@ -601,7 +595,6 @@ struct Physics2D::Impl {
             else
                 k.filed[at] = {0.5f * (h.box.lowerBound.x + h.box.upperBound.x),
                                0.5f * (h.box.lowerBound.y + h.box.upperBound.y), -1.0f, i};
-            k.owners[at] = {h.object, h.body};
         }
     }
     std::vector<uint32_t> smallOnes;  // scratch: the members filed in the grid
@@ -630,15 +623,15 @@ struct Physics2D::Impl {
             f(k.cellStart[size_t(r * k.cols + int64_t(c0))], k.cellStart[size_t(r * k.cols + int64_t(c1) + 1)]);
     }
 
-    /// Calls f(filed, owner) for every small member of class k filed in the cells that `box`
+    /// Calls f(filed) for every small member of class k filed in the cells that `box`
     /// may reach, then for each big one.
     template <class F> __attribute__((always_inline)) void lookInto(const Class& k, const b2AABB& box, F&& f) const {
         eachRun(k, box, [&](uint32_t from, uint32_t to) {
-            for (uint32_t n = from; n < to; ++n) f(k.filed[n], k.owners[n]);
+            for (uint32_t n = from; n < to; ++n) f(k.filed[n]);
         });
         for (uint32_t j : k.bigs) {
             const Hot& h = hot[j];
-            f(Filed{h.c.x, h.c.y, h.circle ? h.r : -1.0f, j}, FiledOwner{h.object, h.body});
+            f(Filed{h.c.x, h.c.y, h.circle ? h.r : -1.0f, j});
         }
     }
 
@@ -646,14 +639,10 @@ struct Physics2D::Impl {
     /// layers not ignored, different objects and bodies) and whose shapes overlap is a contact
     /// now. Each layer and kind is a class; of two classes that meet, the smaller looks into
     /// the other's grid. New contacts are enters, contacts not found again are exits.
+    /// The search, right after a sync of every collider (which lists the classes' members).
     void search(const uint32_t* ignore) {
-        for (Class& k : classes) {
-            k.members.clear();
-            k.gridded = false;
-        }
+        for (Class& k : classes) k.gridded = false;
         const auto n = uint32_t(slots.size());
-        for (uint32_t i = 0; i < n; ++i)
-            if (hot[i].inTree) classes[hot[i].layer * 2 + hot[i].trigger].members.push_back(i);
         // Which classes each class looks into (itself included when it meets itself).
         uint64_t looksInto[kClasses] = {};
         for (int a = 0; a < kClasses; ++a) {
@@ -709,8 +698,8 @@ struct Physics2D::Impl {
         // A shape found touching: a contact kept or a new one. Only a collider with a body, or
         // whose object has other colliders, can meet one it must not.
         const bool mayShare = hq.shared || hq.body;
-        const auto touches = [&](uint32_t j, const FiledOwner& w) __attribute__((always_inline)) {
-            if (mayShare && (w.object == hq.object || (hq.body && hq.body == w.body))) return;
+        const auto touches = [&](uint32_t j) __attribute__((always_inline)) {
+            if (mayShare && (hot[j].object == hq.object || (hq.body && hq.body == hot[j].body))) return;
             if (const Stamp st = stamps[j]; st.look == stampNow) {
                 state[st.contact] = kFound;
                 return;
@@ -739,18 +728,18 @@ struct Physics2D::Impl {
                         found += size_t(dx * dx + dy * dy <= rr * rr);
                     }
                     candidates += end - first;
-                    for (size_t h = 0; h < found; ++h) touches(k.filed[out[h]].slot, k.owners[out[h]]);
+                    for (size_t h = 0; h < found; ++h) touches(k.filed[out[h]].slot);
                 });
                 candidates += k.bigs.size();
                 for (uint32_t j : k.bigs) {
                     const Hot& o = hot[j];
                     const float dx = o.c.x - hq.c.x, dy = o.c.y - hq.c.y, rr = hq.r + o.r;
-                    if (dx * dx + dy * dy <= rr * rr) touches(j, FiledOwner{o.object, o.body});
+                    if (dx * dx + dy * dy <= rr * rr) touches(j);
                 }
                 continue;
             }
             const bool self = to == from;
-            lookInto(k, box, [&](const Filed& o, const FiledOwner& w) __attribute__((always_inline)) {
+            lookInto(k, box, [&](const Filed& o) __attribute__((always_inline)) {
                 const uint32_t j = o.slot;
                 if (self && j <= q) return;  // each pair of one class once
                 ++candidates;
@@ -761,7 +750,7 @@ struct Physics2D::Impl {
                 } else {
                     touching = boxesMeet(box, hot[j].box) && shapesMeet(shapes[q], shapes[j]);
                 }
-                if (touching) touches(j, w);
+                if (touching) touches(j);
             });
         }
     }
@@ -1011,6 +1000,7 @@ void Physics2D::deliverPending() {
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
     const auto n = uint32_t(w.built.size());
+    for (Impl::Class& k : w.classes) k.members.clear();  // listed again, in slot order, as they are synced
     // Colliders and their objects are scattered: both are asked for well ahead, the lines the
     // sync reads of each (a collider's fields, the first bytes of an object).
     constexpr uint32_t kAhead = 12;
@@ -1029,7 +1019,9 @@ void Physics2D::syncTransforms() {
                 __builtin_prefetch(o + 47);
             }
         }
-        if (w.built[i].collider) w.sync(i, inTree_);
+        if (!w.built[i].collider) continue;
+        w.sync(i, inTree_);
+        if (const Impl::Hot& h = w.hot[i]; h.inTree) w.classes[h.layer * 2 + h.trigger].members.push_back(i);
     }
 }
 
