@@ -201,6 +201,7 @@ struct Physics2D::Impl {
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
         uint32_t linksAt = 0, linksCount = 0, linksRoom = 0;
+        uint8_t linksClass = 0;  // size class of the run (while linksRoom > 0)
     };
     /// Two colliders whose shapes met at the last search: `a` is the trigger (the lower slot
     /// when both are), as the step hands out its changes; `atA`/`atB` are the contact's places
@@ -215,29 +216,36 @@ struct Physics2D::Impl {
     /// Runs of 2^n entries in one array, handed back to a free list per size: a collider's
     /// links stay together, and nothing is rebuilt as contacts come and go.
     struct Runs {
-        std::vector<uint32_t> spare[32];
+        static constexpr int kClasses = 32;
+        static uint32_t room(int sizeClass) { return uint32_t(4) << sizeClass; }
+        std::vector<uint32_t> spare[kClasses];
         uint32_t used = 0;  // entries handed out at the end so far
-        static uint32_t sizeClass(uint32_t room) { return uint32_t(__builtin_ctz(room)); }
-        uint32_t take(uint32_t room) {
-            std::vector<uint32_t>& list = spare[sizeClass(room)];
+        uint32_t take(int sizeClass) {
+            std::vector<uint32_t>& list = spare[sizeClass];
             if (!list.empty()) {
                 const uint32_t at = list.back();
                 list.pop_back();
                 return at;
             }
             const uint32_t at = used;
-            used += room;
+            used += room(sizeClass);
             return at;
         }
-        void give(uint32_t at, uint32_t room) { spare[sizeClass(room)].push_back(at); }
+        void give(uint32_t at, int sizeClass) { spare[sizeClass].push_back(at); }
         void clear() {
             for (auto& list : spare) list.clear();
             used = 0;
         }
     };
+    /// A contact that began or ended: the trigger side, whether it began, the other side, in
+    /// one number whose order is the hand-out's (by trigger side, exits first, then the other side).
     struct Change {
-        uint32_t a, b;
-        bool enter;
+        uint64_t key;
+        Change(uint32_t a, uint32_t b, bool enter) : key(uint64_t(a) << 33 | uint64_t(enter) << 32 | b) {}
+        uint32_t a() const { return uint32_t(key >> 33); }
+        uint32_t b() const { return uint32_t(key); }
+        bool enter() const { return (key >> 32) & 1u; }
+        bool operator<(const Change& o) const { return key < o.key; }
     };
     /// Who hears a registered collider's contacts, kept apart and dense for the hand-out: the
     /// collider's serial (0: free slot), the collider, its object and the object carrying its
@@ -328,11 +336,12 @@ struct Physics2D::Impl {
 
     /// The event of one of the step's changes, with both colliders as they were at the search.
     Event stepEvent(const Change& c) const {
-        Event e{c.enter, c.a, c.b, parties[c.a].serial, parties[c.b].serial, slots[c.a].ref, slots[c.b].ref};
+        const uint32_t a = c.a(), b = c.b();
+        Event e{c.enter(), a, b, parties[a].serial, parties[b].serial, slots[a].ref, slots[b].ref};
         if (!leftSince.empty()) {
             // A collider that has left is found by its handle (its slot may hold another now).
-            if (auto it = leftSince.find(c.a); it != leftSince.end()) e.serialA = 0, e.a = it->second;
-            if (auto it = leftSince.find(c.b); it != leftSince.end()) e.serialB = 0, e.b = it->second;
+            if (auto it = leftSince.find(a); it != leftSince.end()) e.serialA = 0, e.a = it->second;
+            if (auto it = leftSince.find(b); it != leftSince.end()) e.serialB = 0, e.b = it->second;
         }
         return e;
     }
@@ -438,13 +447,15 @@ struct Physics2D::Impl {
     void roomForLink(uint32_t i) {
         Slot& s = slots[i];
         if (s.linksCount < s.linksRoom) return;
-        const uint32_t room = s.linksRoom ? 2 * s.linksRoom : 4;
-        const uint32_t to = linkRuns.take(room);
+        const int sizeClass = s.linksRoom ? s.linksClass + 1 : 0;
+        const uint32_t room = Runs::room(sizeClass);
+        const uint32_t to = linkRuns.take(sizeClass);
         if (links.size() < linkRuns.used) links.resize(linkRuns.used);
         std::copy_n(links.begin() + s.linksAt, s.linksCount, links.begin() + to);
-        if (s.linksRoom) linkRuns.give(s.linksAt, s.linksRoom);
+        if (s.linksRoom) linkRuns.give(s.linksAt, s.linksClass);
         s.linksAt = to;
         s.linksRoom = room;
+        s.linksClass = uint8_t(sizeClass);
     }
 
     uint32_t link(uint32_t i, uint32_t partner, uint32_t contact) {
@@ -465,7 +476,7 @@ struct Physics2D::Impl {
             (m.a == i ? m.atA : m.atB) = k;
         }
         if (s.linksCount == 0) {
-            linkRuns.give(s.linksAt, s.linksRoom);
+            linkRuns.give(s.linksAt, s.linksClass);
             s.linksRoom = 0;
         }
     }
@@ -520,9 +531,8 @@ struct Physics2D::Impl {
             if (report) leaving.push_back({contacts[n].a, contacts[n].b, false});
             dropContact(n);
         }
-        std::sort(leaving.begin(), leaving.end(),
-                  [](const Change& x, const Change& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-        for (const Change& c : leaving) pending.push_back(event(false, c.a, c.b));
+        std::sort(leaving.begin(), leaving.end());
+        for (const Change& c : leaving) pending.push_back(event(false, c.a(), c.b()));
     }
 
     static bool boxesMeet(const b2AABB& a, const b2AABB& b) {
@@ -1036,12 +1046,8 @@ void Physics2D::physicsStep(Engine& engine) {
     w.changes.clear();
     w.search(ignore_);
     // Handed out by trigger side, exits before enters, then by the other side, so that runs
-    // replay alike whatever the pair table's order.
-    std::sort(w.changes.begin(), w.changes.end(), [](const Impl::Change& x, const Impl::Change& y) {
-        if (x.a != y.a) return x.a < y.a;
-        if (x.enter != y.enter) return !x.enter;
-        return x.b < y.b;
-    });
+    // replay alike whatever order the search found them in.
+    std::sort(w.changes.begin(), w.changes.end());
     // Handed out from the list itself (a step may bring hundreds of thousands of changes at
     // once); exits queued by the callbacks come after them, from `pending`.
     w.delivering = w.handingOutStep = true;
@@ -1050,14 +1056,14 @@ void Physics2D::physicsStep(Engine& engine) {
     for (size_t k = 0; k < count; ++k) {
         // The parties of changes to come are scattered, and so are their objects: ask early.
         if (k + 4 < count) {
-            __builtin_prefetch(&w.parties[w.changes[k + 4].a]);
-            __builtin_prefetch(&w.parties[w.changes[k + 4].b]);
-            __builtin_prefetch(&w.slots[w.changes[k + 4].a].ref);
-            __builtin_prefetch(&w.slots[w.changes[k + 4].b].ref);
+            __builtin_prefetch(&w.parties[w.changes[k + 4].a()]);
+            __builtin_prefetch(&w.parties[w.changes[k + 4].b()]);
+            __builtin_prefetch(&w.slots[w.changes[k + 4].a()].ref);
+            __builtin_prefetch(&w.slots[w.changes[k + 4].b()].ref);
         }
         if (k + 2 < count) {
-            __builtin_prefetch(w.parties[w.changes[k + 2].a].objectPtr);
-            __builtin_prefetch(w.parties[w.changes[k + 2].b].objectPtr);
+            __builtin_prefetch(w.parties[w.changes[k + 2].a()].objectPtr);
+            __builtin_prefetch(w.parties[w.changes[k + 2].b()].objectPtr);
         }
         const Impl::Event ev = w.stepEvent(w.changes[k]);
         w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
