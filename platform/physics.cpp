@@ -284,15 +284,44 @@ struct Physics2D::Impl {
     /// that a look reads one run of `filed` per row; the big ones (wider than kMaxCell, or too
     /// far out) are tested one by one.
     struct Class {
-        std::vector<uint32_t> members;  // slots, in slot order
+        // Listed by the sync, in slot order.
+        std::vector<uint32_t> members;  // slots
+        std::vector<uint32_t> smalls;   // the members for the grid
+        std::vector<uint32_t> bigs;     // the others
+        float widest = 0;               // of the small ones
+        float lx = 0, ly = 0, ux = 0, uy = 0;  // bounds of the small ones' lower corners
+        bool circles = true;            // every member is a circle
+        // Built by the search, for a class that others look into.
         std::vector<Filed> filed;       // the small members, cell by cell, row by row
         std::vector<uint32_t> cellStart;  // per cell (and one past the end): its run in `filed`
-        std::vector<uint32_t> bigs;     // slots
         double x0 = 0, y0 = 0;  // lower corner of the grid
         double invCell = 1;
         int64_t cols = 0, rows = 0;
         bool gridded = false;  // the grid was built for this search
-        bool circles = true;   // every member is a circle
+
+        void clearList() {
+            members.clear();
+            smalls.clear();
+            bigs.clear();
+            widest = 0;
+            lx = ly = std::numeric_limits<float>::infinity();
+            ux = uy = -std::numeric_limits<float>::infinity();
+            circles = true;
+        }
+        void list(uint32_t i, const Hot& h) {
+            members.push_back(i);
+            circles = circles && h.circle;
+            if (!fitsGrid(h.box)) {
+                bigs.push_back(i);
+                return;
+            }
+            smalls.push_back(i);
+            widest = std::max(widest, width(h.box));
+            lx = std::min(lx, h.box.lowerBound.x);
+            ly = std::min(ly, h.box.lowerBound.y);
+            ux = std::max(ux, h.box.lowerBound.x);
+            uy = std::max(uy, h.box.lowerBound.y);
+        }
         // Of a filed member (never left of or below the grid's corner): the cast rounds down.
         int64_t col(double x) const { return int64_t((x - x0) * invCell); }
         int64_t row(double y) const { return int64_t((y - y0) * invCell); }
@@ -550,28 +579,11 @@ struct Physics2D::Impl {
     /// Files a class's small members in its grid and lists its big ones.
     void buildGrid(Class& k) {
         k.gridded = true;
-        k.circles = true;
-        k.bigs.clear();
-        smallOnes.clear();
-        float widest = 0;
-        float lx = std::numeric_limits<float>::infinity(), ly = lx, ux = -lx, uy = -lx;
-        for (uint32_t i : k.members) {
-            const b2AABB& b = hot[i].box;
-            k.circles = k.circles && hot[i].circle;
-            if (!fitsGrid(b)) {
-                k.bigs.push_back(i);
-                continue;
-            }
-            smallOnes.push_back(i);
-            widest = std::max(widest, width(b));
-            lx = std::min(lx, b.lowerBound.x);
-            ly = std::min(ly, b.lowerBound.y);
-            ux = std::max(ux, b.lowerBound.x);
-            uy = std::max(uy, b.lowerBound.y);
-        }
+        const std::vector<uint32_t>& smallOnes = k.smalls;
+        const float widest = k.widest, ux = k.ux, uy = k.uy;
         const size_t small = smallOnes.size();
-        k.x0 = lx;
-        k.y0 = ly;
+        k.x0 = k.lx;
+        k.y0 = k.ly;
         // A little wider than the widest, so that a member's box ends inside the cell after its
         // own; wider still while the grid would have far more cells than members.
         double cell = std::max(double(widest) * 1.001, 1e-3);
@@ -607,7 +619,6 @@ struct Physics2D::Impl {
                                0.5f * (h.box.lowerBound.y + h.box.upperBound.y), -1.0f, i};
         }
     }
-    std::vector<uint32_t> smallOnes;  // scratch: the members filed in the grid
     /// std::floor without the library call, for the finite values of a look (clamped to the
     /// grid by the caller: far beyond it, any value past the edge will do).
     static double down(double v) {
@@ -1010,7 +1021,7 @@ void Physics2D::deliverPending() {
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
     const auto n = uint32_t(w.built.size());
-    for (Impl::Class& k : w.classes) k.members.clear();  // listed again, in slot order, as they are synced
+    for (Impl::Class& k : w.classes) k.clearList();  // listed again, in slot order, as they are synced
     // Colliders and their objects are scattered: both are asked for well ahead, the lines the
     // sync reads of each (a collider's fields, the first bytes of an object).
     constexpr uint32_t kAhead = 12;
@@ -1031,7 +1042,7 @@ void Physics2D::syncTransforms() {
         }
         if (!w.built[i].collider) continue;
         w.sync(i, inTree_);
-        if (const Impl::Hot& h = w.hot[i]; h.inTree) w.classes[h.layer * 2 + h.trigger].members.push_back(i);
+        if (const Impl::Hot& h = w.hot[i]; h.inTree) w.classes[h.layer * 2 + h.trigger].list(i, h);
     }
 }
 
