@@ -1,12 +1,10 @@
-// The trigger world. Each layer has two broad phases (solid colliders, triggers): small movers
-// in a grid, big colliders in a Box2D dynamic tree. The candidate pairs (enlarged boxes
-// overlapping, one side a trigger, layers not ignored) are kept from step to step, so a step
-// looks for new pairs only around colliders that left their enlarged box, and tests the shapes
-// of the kept pairs exactly (skipping two circles too far from their edge to have met or
-// parted). Each pair lives in the run of pairs of one of its two colliders, its owner (the one
-// with fewer pairs: a small mover rather than a big range), and each owner keeps how far it may
-// travel before any of its pairs needs a test, so that the pair pass reads only the runs that
-// are due. A collider's shape is rebuilt only when its transform or fields changed.
+// The trigger world. Each physics step syncs every collider's shape (rebuilding it only when its
+// transform or fields changed) and then searches the contacts afresh, as a hand-written loop
+// would: the colliders in the world fall into classes by layer and kind (solid or trigger); of
+// two classes that may meet, the smaller looks into a grid of the other, rebuilt for the step
+// by a counting sort, so that every step streams over dense arrays instead of keeping pairs up
+// to date. The contacts found are compared with the last step's through the links each
+// collider keeps to its contacts: new ones are enters, ones not found again are exits.
 #include "platform/physics.h"
 
 #include <box2d/b2_collision.h>
@@ -15,12 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 
 #include "platform/assets.h"
-#include "platform/detail/broad_phase.h"
 #include "platform/log.h"
 #include "platform/reflect.h"
 
@@ -153,23 +152,6 @@ std::string sizeText(const Collider2D& c) {
 
 int physicsLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
 
-// A collider out of its enlarged box gets one grown by this many steps of its last move, up to
-// kMoverMargin units, besides the tree's own 0.1: walkers are re-inserted every few dozen steps
-// instead of every ten, for a few more candidate pairs.
-constexpr float kMoverMarginSteps = 16.0f;
-constexpr float kMoverMargin = 0.5f;
-constexpr float kFatMargin = 0.1f;  // every enlarged box is at least this much larger than the shape
-constexpr float kAheadSteps = 4.0f;
-// The stretch ahead is for movers: a collider set down far away gets no more than this.
-constexpr float kMaxAhead = 2.0f * kMoverMargin;
-
-b2AABB grow(const b2AABB& box, float by) {
-    b2AABB out;
-    out.lowerBound = box.lowerBound - b2Vec2(by, by);
-    out.upperBound = box.upperBound + b2Vec2(by, by);
-    return out;
-}
-
 Rigidbody2D* findBody(const GameObject& go) {
     for (const GameObject* g = &go; g; g = g->transform.parent())
         if (auto* b = g->getComponent<Rigidbody2D>()) return b;
@@ -181,24 +163,28 @@ Rigidbody2D* findBody(const GameObject& go) {
 // ---------------------------------------------------------------------------------------------
 
 struct Physics2D::Impl {
-    /// What the pair pass reads of each collider, 36 bytes, kept apart and dense for the cache:
-    /// a circle's exact shape is here, a box's in `shapes`.
+    /// What the step's search reads of each collider, dense in slot order: a circle's exact
+    /// shape is here, a box's in `shapes`.
     struct Hot {
-        b2AABB fat;         // the broad phase's enlarged box around the shape
+        b2AABB box;         // bounding box of the shape as of the last sync
         b2Vec2 c{0, 0};     // centre of the shape
         float r = 0;        // circle radius
         uint32_t body = 0;  // handle index of the attached body's object (0: none)
+        uint32_t object = 0;  // handle index of the collider's object
         uint8_t layer = 0;
         bool trigger = false;
-        bool inTree = false;
+        bool inTree = false;  // in the world: its size and transform are valid
         bool circle = true;
+        bool badLogged = false;  // its bad size or transform was logged (once until mended)
+        bool shared = false;     // its object has had another collider in this world
     };
     /// What the sync reads of each collider besides the collider and its object, in one cache
-    /// line, dense in slot order: the collider, its broad-phase entry and what its shape was
-    /// last built from, so that an unchanged one is not rebuilt. The layer and trigger flag it
-    /// was built with are those in Hot while it is in the broad phase.
+    /// line, dense in slot order: the collider and what its shape was last built from, so that
+    /// an unchanged one is not rebuilt. The layer and trigger flag it was built with are those
+    /// in Hot while it is in the world.
     struct Seen {
         const Collider2D* collider = nullptr;
+        const GameObject* object = nullptr;  // the collider's (read without the collider's first line)
         uint64_t stamp = ~uint64_t(0);  // world change stamp of the transform (never a real one)
         // Basis stamp of the top-level object's transform it was built from; never a real one
         // when it was built through a parent (or not yet).
@@ -207,49 +193,27 @@ struct Physics2D::Impl {
         Vec2 size{};  // radius and 0 for a circle
         Vec2 turnedOffset{};  // the offset turned and scaled into world axes
         b2Vec2 half{0, 0};    // half extents of the shape's box
-        int32_t proxy = -1;   // id in phases[layer][trigger], -1 while out of the broad phase
-        bool badLogged = false;  // its bad size or transform was logged (once until mended)
     };
     static_assert(sizeof(Seen) <= 64);
+    /// A collider's place in the contacts: its run of links in `links`.
     struct Slot {
         Collider2D* collider = nullptr;  // null: free slot
         GameObject* object = nullptr;    // the collider's object (alive while registered)
         Ref<Collider2D> ref;
-        bool moved = false;  // its enlarged box changed: look for new pairs
-        uint64_t mark = 0;   // scratch: partner of the collider looking for pairs
-        // Its pairs owned by others: a run of `theirs` (place `theirsAt`, room `theirsRoom`),
-        // and its place in `partners` while that is not empty.
-        uint32_t theirsAt = 0, theirsCount = 0, theirsRoom = 0;
-        int32_t partnerPos = -1;
+        uint32_t linksAt = 0, linksCount = 0, linksRoom = 0;
     };
-    /// Two colliders whose enlarged boxes overlap and that may meet, as its owner's run keeps
-    /// it (16 bytes: what the pair pass reads). Kept from step to step, so only moved colliders
-    /// look for new ones. Two circles far from meeting (or from parting) cannot change that
-    /// before the two have moved, between them, as far as the gap: `slack` is that gap at the
-    /// last test and `travelAt` the pair's travel then (the sum of both colliders' travel), so
-    /// the test is skipped until the travel passes the gap.
-    struct Pair {
-        uint32_t other = 0;   // the partner's slot, and the flags below
-        float slack = -1;     // negative: test at the next pass
-        double travelAt = 0;
+    /// Two colliders whose shapes met at the last search: `a` is the trigger (the lower slot
+    /// when both are), as the step hands out its changes; `atA`/`atB` are the contact's places
+    /// in the two colliders' runs of links.
+    struct Contact {
+        uint32_t a, b, atA, atB;
     };
-    static constexpr uint32_t kTouching = 1u << 31;  // the shapes overlapped at the last test
-    static constexpr uint32_t kOwnerIsA = 1u << 30;  // the owner is the pair's first side
-    static constexpr uint32_t kSlotMask = kOwnerIsA - 1;
-    // A pair's first side is the trigger (the lower slot when both are), as it was made: the
-    // step hands out its changes in that order.
-    /// A collider's own run of pairs in `own`, and `due`: the travel of its own at which the
-    /// first of them needs a test (-inf: at the next pass; +inf: it owns none).
-    struct Group {
-        double due = std::numeric_limits<double>::infinity();
-        uint32_t at = 0, count = 0;
+    /// A contact as one of its colliders lists it.
+    struct Link {
+        uint32_t partner, contact;
     };
-    /// A pair as its partner finds it: the owner and the place in the owner's run.
-    struct Theirs {
-        uint32_t owner, k;
-    };
-    /// Runs of 2^n entries in one array, handed back to a free list per size: a partner's
-    /// entries stay together, and nothing is rebuilt as pairs come and go.
+    /// Runs of 2^n entries in one array, handed back to a free list per size: a collider's
+    /// links stay together, and nothing is rebuilt as contacts come and go.
     struct Runs {
         std::vector<uint32_t> spare[32];
         uint32_t used = 0;  // entries handed out at the end so far
@@ -276,9 +240,15 @@ struct Physics2D::Impl {
         bool enter;
     };
     /// Who hears a registered collider's contacts, kept apart and dense for the hand-out: the
-    /// collider's serial (0: free slot), its object and the object carrying its body.
+    /// collider's serial (0: free slot), the collider, its object and the object carrying its
+    /// body. The pointers are good while the serial matches (an object outlives its colliders'
+    /// time in the world, and so does the object of their body); the handles tell, after a
+    /// callback, whether an object is still there.
     struct Party {
         uint64_t serial = 0;
+        Collider2D* collider = nullptr;
+        GameObject* objectPtr = nullptr;
+        GameObject* bodyPtr = nullptr;  // null when there is none
         ObjectRef object;
         ObjectRef body;  // empty when there is none
     };
@@ -294,94 +264,102 @@ struct Physics2D::Impl {
         return {enter, a, b, parties[a].serial, parties[b].serial, slots[a].ref, slots[b].ref};
     }
 
-    /// Takes a collider found near `self` as a candidate pair unless it is one already.
-    void consider(uint32_t self, uint32_t j) {
-        Slot& o = slots[j];
-        if (j == self || o.mark == epoch || o.object == slots[self].object) return;
-        const uint32_t body = hot[self].body;
-        if (body && body == hot[j].body) return;
-        o.mark = epoch;
-        found.push_back(j);
-    }
+    /// One small collider in a class's grid, as the search reads it: a circle's centre and
+    /// radius (for a box, its box's centre and -1: its box and shape are read apart), its slot.
+    struct Filed {
+        float x, y, r;
+        uint32_t slot;
+    };
+    /// The colliders of one layer and kind (solid or trigger) in the world at a search. A class
+    /// that others look into files its small members in a grid of square cells a little wider
+    /// than its widest small member, by the cell of their box's lower corner, row by row, so
+    /// that a look reads one run of `filed` per row; the big ones (wider than kMaxCell, or too
+    /// far out) are tested one by one.
+    struct Class {
+        std::vector<uint32_t> members;  // slots, in slot order
+        std::vector<Filed> filed;       // the small members, cell by cell, row by row
+        std::vector<uint32_t> cellStart;  // per cell (and one past the end): its run in `filed`
+        std::vector<uint32_t> bigs;     // slots
+        double x0 = 0, y0 = 0;  // lower corner of the grid
+        double invCell = 1;
+        int64_t cols = 0, rows = 0;
+        bool gridded = false;  // the grid was built for this search
+        bool circles = true;   // every member is a circle
+        // Of a filed member (never left of or below the grid's corner): the cast rounds down.
+        int64_t col(double x) const { return int64_t((x - x0) * invCell); }
+        int64_t row(double y) const { return int64_t((y - y0) * invCell); }
+    };
+    static constexpr float kMaxCell = 2.0f;      // wider members are tested one by one
+    static constexpr double kGridReach = 1.0e6;  // farther members too (cell numbers stay small)
+    static constexpr int kClasses = 64;          // layer * 2 + trigger
 
-    // Per layer, one broad phase of solid colliders and one of triggers: a moved solid only
-    // looks among triggers, since two solids never meet.
-    detail::BroadPhase phases[32][2];
     std::vector<Slot> slots;
     std::vector<Hot> hot;
     std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
     std::vector<Seen> built;         // what each shape was built from (the sync's own data)
-    // How far each collider's circle has moved or grown, summed over its time in the world.
-    std::vector<double> travel;
     std::vector<Party> parties;
     std::vector<uint32_t> freeSlots;
-    // The owners' runs lie in `own` in slot order, each with some room to grow, so that the pair
-    // pass reads them front to back. A run that outgrows its room moves to the end; once
-    // enough have, laying them out again restores the order (the places inside runs stay).
-    std::vector<Group> groups;        // per slot
-    std::vector<uint32_t> ownRoom;    // per slot: entries of `own` its run may fill
-    std::vector<Pair> own;            // the owners' runs
-    std::vector<uint32_t> ownTheirs;  // beside each pair in `own`: its place in the partner's run
-    uint32_t ownEnd = 0;              // entries of `own` handed out
-    uint32_t strayRuns = 0;           // runs moved to the end since the last layout
-    std::vector<Pair> ownScratch;
-    std::vector<uint32_t> ownTheirsScratch;
-    std::vector<Theirs> theirs;  // the partners' runs
-    Runs theirsRuns;
-    // Colliders that are partners in any pair, and their travel at the last pass: when one has
-    // moved since, its pairs' owners have that much less travel left before a test.
-    std::vector<uint32_t> partners;
-    std::vector<double> partnerSeen;
-    size_t pairCount = 0;
-    std::vector<uint32_t> found;  // scratch: the new partners of a collider looking for pairs
+    std::vector<Contact> contacts;
+    std::vector<uint32_t> freeContacts;
+    // Per contact: kFree, kLive, or kFound again (or new) by the search under way. Bytes, not
+    // bits: marking one is a plain store, with no dependence on the marks beside it.
+    static constexpr uint8_t kFree = 0, kLive = 1, kFound = 2;
+    std::vector<uint8_t> state;
+    std::vector<Link> links;     // the colliders' runs
+    Runs linkRuns;
+    size_t contactCount = 0;
+    size_t candidates = 0;  // pairs the last search tested
+    // Per slot: the contact with a partner of the collider whose look is under way, valid while
+    // `look` equals that look's number.
+    struct Stamp {
+        uint32_t look = 0, contact = 0;
+    };
+    std::vector<Stamp> stamps;
+    uint32_t stampNow = 0;
+    Class classes[kClasses];
     std::vector<Change> leaving;  // scratch: exits of a collider leaving the world
-    std::vector<uint32_t> dueOwners;  // scratch: the runs the pair pass reads
-    uint64_t epoch = 0;
-    std::vector<uint32_t> movedSlots;  // slots marked moved since the last step (may repeat)
-
-    void markMoved(uint32_t i) {
-        if (slots[i].moved) return;
-        slots[i].moved = true;
-        movedSlots.push_back(i);
-    }
     std::vector<Change> changes;
     std::vector<Event> pending;
-    mutable std::vector<uint32_t> pointScratch;
     bool delivering = false;
-    // Set when a collider left the tree with pairs, or a layer, trigger flag, body or ignore
-    // rule changed: the next pair pass checks every pair's rules, not only the boxes and shapes.
-    bool rulesChanged = false;
+    // While the step's changes are handed out (straight from `changes`, which name colliders by
+    // slot): the colliders that have left their slot since the search, as they were then.
+    bool handingOutStep = false;
+    std::unordered_map<uint32_t, Ref<Collider2D>> leftSince;
+
+    /// The event of one of the step's changes, with both colliders as they were at the search.
+    Event stepEvent(const Change& c) const {
+        Event e{c.enter, c.a, c.b, parties[c.a].serial, parties[c.b].serial, slots[c.a].ref, slots[c.b].ref};
+        if (!leftSince.empty()) {
+            // A collider that has left is found by its handle (its slot may hold another now).
+            if (auto it = leftSince.find(c.a); it != leftSince.end()) e.serialA = 0, e.a = it->second;
+            if (auto it = leftSince.find(c.b); it != leftSince.end()) e.serialB = 0, e.b = it->second;
+        }
+        return e;
+    }
 
     void leaveTree(uint32_t i, size_t& inTree) {
-        Seen& s = built[i];
-        if (s.proxy < 0) return;
         Hot& h = hot[i];
-        if (hasPairs(i)) rulesChanged = true;
-        phases[h.layer][h.trigger].destroy(s.proxy);
+        if (!h.inTree) return;
         --inTree;
-        s.proxy = -1;
         h.inTree = false;
     }
 
-    /// Brings one slot's shape, layer and broad-phase entry up to its transform and fields.
-    /// Its pairs are checked again by the next pair pass. Nothing is rebuilt for a collider
-    /// whose transform chain, fields and layer did not change; a top-level object that only
-    /// moved gets its shape shifted, without trigonometry.
+    /// Brings one slot's shape and layer up to its transform and fields. Nothing is rebuilt for
+    /// a collider whose transform chain, fields and layer did not change; a top-level object
+    /// that only moved gets its shape shifted, without trigonometry.
     void sync(uint32_t i, size_t& inTree) {
         Seen& seen = built[i];
         Hot& h = hot[i];
         const Collider2D& c = *seen.collider;
-        const GameObject& go = c.gameObject();
+        const GameObject& go = *seen.object;
         const Transform& t = go.transform;
-        const bool circle = ColliderAccess::isCircle(c);
+        const bool circle = h.circle;
         const Vec2 size = circle ? Vec2{static_cast<const CircleCollider2D&>(c).radius, 0.0f}
                                  : static_cast<const BoxCollider2D&>(c).size;
         const int layer = physicsLayer(go.layer());
-        // In the broad phase, the layer and trigger flag it was built with are Hot's.
-        const bool sameFields = seen.proxy >= 0 && seen.offset == c.offset && seen.size == size &&
-                                h.layer == layer && h.trigger == c.isTrigger;
+        const bool sameFields = h.inTree && seen.offset == c.offset && seen.size == size;
         const uint64_t stamp = t.worldChangeStamp();
-        if (sameFields && stamp == seen.stamp) return;
+        if (sameFields && stamp == seen.stamp && h.layer == layer && h.trigger == c.isTrigger) return;
         WorldShape& ws = shapes[i];
         b2AABB aabb;
         if (sameFields && !t.parent() && t.basisStamp() == seen.basis) {
@@ -400,8 +378,8 @@ struct Physics2D::Impl {
             Vec2 turned;
             const ShapeError err = computeShape(c, fresh, &aabb, &turned);
             if (err != ShapeError::None) {
-                if (!seen.badLogged) {
-                    seen.badLogged = true;
+                if (!h.badLogged) {
+                    h.badLogged = true;
                     if (err == ShapeError::Size)
                         Log::error(std::string(colliderKind(c)) + " on '" + go.path() + "': " + sizeText(c) +
                                    " is not a finite size of 0 or more; the collider stays out of the physics world "
@@ -420,42 +398,17 @@ struct Physics2D::Impl {
             seen.half = ws.kind == WorldShape::Circle ? b2Vec2(ws.r, ws.r) : ws.c - aabb.lowerBound;
             seen.basis = t.parent() ? ~uint64_t(0) : t.basisStamp();
         }
-        seen.badLogged = false;
+        h.badLogged = false;
         seen.stamp = stamp;
-        if (seen.proxy >= 0 && (layer != h.layer || c.isTrigger != h.trigger)) leaveTree(i, inTree);
-        const b2Vec2 was = h.c;
-        travel[i] += double((ws.c - was).Length()) + double(std::fabs(ws.r - h.r));
+        h.box = aabb;
         h.c = ws.c;
         h.r = ws.r;
         h.circle = circle;
-        if (seen.proxy < 0) {
-            h.layer = uint8_t(layer);
-            h.trigger = c.isTrigger;
-            detail::BroadPhase& phase = phases[layer][h.trigger];
-            seen.proxy = phase.create(grow(aabb, kFatMargin), i);
-            ++inTree;
+        h.layer = uint8_t(layer);
+        h.trigger = c.isTrigger;
+        if (!h.inTree) {
             h.inTree = true;
-            markMoved(i);
-            h.fat = phase.fat(seen.proxy);
-        } else if (!h.fat.Contains(aabb)) {
-            // Out of its enlarged box: a mover gets a box enlarged by more than the tree's own
-            // margin, in proportion to how far it went, so that it is re-inserted (and looks for
-            // new pairs) rarely; a collider set down somewhere else gets the tree's margin only.
-            // It is also stretched by a few steps' travel ahead, as Box2D's own tree does.
-            const b2Vec2 d = ws.c - was;
-            const float extra = std::min(kMoverMargin, kMoverMarginSteps * d.Length());
-            b2AABB fat = grow(aabb, kFatMargin + (finite(extra) ? extra : 0.0f));
-            b2Vec2 ahead = kAheadSteps * d;
-            if (const float len = ahead.Length(); len > kMaxAhead) ahead *= kMaxAhead / len;
-            if (finite(ahead.x) && finite(ahead.y)) {
-                (ahead.x < 0 ? fat.lowerBound.x : fat.upperBound.x) += ahead.x;
-                (ahead.y < 0 ? fat.lowerBound.y : fat.upperBound.y) += ahead.y;
-            }
-            detail::BroadPhase& phase = phases[layer][h.trigger];
-            seen.proxy = phase.move(seen.proxy, fat);
-            markMoved(i);
-            h.fat = phase.fat(seen.proxy);
-            invalidatePairsOf(i);  // boxes changed: test again
+            ++inTree;
         }
     }
 
@@ -466,8 +419,8 @@ struct Physics2D::Impl {
     }
 
     void badTransform(uint32_t i, size_t& inTree) {
-        if (!built[i].badLogged) {
-            built[i].badLogged = true;
+        if (!hot[i].badLogged) {
+            hot[i].badLogged = true;
             logBadTransform(i);
         }
         leaveTree(i, inTree);
@@ -477,281 +430,331 @@ struct Physics2D::Impl {
     void refreshBody(uint32_t i) {
         Rigidbody2D* b = findBody(*slots[i].object);
         parties[i].body = b ? b->object() : ObjectRef();
-        const uint32_t body = b ? b->gameObject().handleIndex() : 0;
-        if (body != hot[i].body && hasPairs(i)) rulesChanged = true;
-        hot[i].body = body;
-        markMoved(i);  // colliders that no longer share a body may now meet
+        parties[i].bodyPtr = b ? &b->gameObject() : nullptr;
+        hot[i].body = b ? b->gameObject().handleIndex() : 0;
     }
 
-    bool hasPairs(uint32_t i) const { return groups[i].count + slots[i].theirsCount > 0; }
-    uint32_t pairsOf(uint32_t i) const { return groups[i].count + slots[i].theirsCount; }
-
-    /// The pair of x and y as (owner, place in its run), or owner -1.
-    std::pair<int64_t, uint32_t> findPair(uint32_t x, uint32_t y) const {
-        for (int side = 0; side < 2; ++side, std::swap(x, y)) {
-            const Group& g = groups[x];
-            for (uint32_t k = 0; k < g.count; ++k)
-                if ((own[g.at + k].other & kSlotMask) == y) return {x, k};
-        }
-        return {-1, 0};
+    /// Room for one more link in slot i's run (a full run moves to one twice the size).
+    void roomForLink(uint32_t i) {
+        Slot& s = slots[i];
+        if (s.linksCount < s.linksRoom) return;
+        const uint32_t room = s.linksRoom ? 2 * s.linksRoom : 4;
+        const uint32_t to = linkRuns.take(room);
+        if (links.size() < linkRuns.used) links.resize(linkRuns.used);
+        std::copy_n(links.begin() + s.linksAt, s.linksCount, links.begin() + to);
+        if (s.linksRoom) linkRuns.give(s.linksAt, s.linksRoom);
+        s.linksAt = to;
+        s.linksRoom = room;
     }
 
-    /// A full run moves to one twice the size (the places inside it stay).
-    static uint32_t biggerRoom(uint32_t room) { return room ? 2 * room : 4; }
-
-    /// Room for a run of `count` pairs and a few more.
-    static uint32_t roomFor(uint32_t count) { return count + count / 4 + 2; }
-
-    void growOwn(uint32_t owner) {
-        Group& g = groups[owner];
-        const uint32_t room = roomFor(g.count + 1), to = ownEnd;
-        ownEnd += room;
-        if (own.size() < ownEnd) {
-            own.resize(ownEnd);
-            ownTheirs.resize(ownEnd);
-        }
-        std::copy_n(own.begin() + g.at, g.count, own.begin() + to);
-        std::copy_n(ownTheirs.begin() + g.at, g.count, ownTheirs.begin() + to);
-        g.at = to;
-        ownRoom[owner] = room;
-        ++strayRuns;
+    uint32_t link(uint32_t i, uint32_t partner, uint32_t contact) {
+        roomForLink(i);
+        Slot& s = slots[i];
+        links[s.linksAt + s.linksCount] = {partner, contact};
+        return s.linksCount++;
     }
 
-    /// Lays the owners' runs out again in slot order, each with room to grow.
-    void layOutRuns() {
-        strayRuns = 0;
-        uint32_t end = 0;
-        for (uint32_t o = 0; o < groups.size(); ++o) {
-            ownRoom[o] = groups[o].count ? roomFor(groups[o].count) : 0;
-            end += ownRoom[o];
-        }
-        ownScratch.resize(end);
-        ownTheirsScratch.resize(end);
-        uint32_t at = 0;
-        for (uint32_t o = 0; o < groups.size(); ++o) {
-            Group& g = groups[o];
-            std::copy_n(own.begin() + g.at, g.count, ownScratch.begin() + at);
-            std::copy_n(ownTheirs.begin() + g.at, g.count, ownTheirsScratch.begin() + at);
-            g.at = at;
-            at += ownRoom[o];
-        }
-        own.swap(ownScratch);
-        ownTheirs.swap(ownTheirsScratch);
-        ownEnd = end;
-    }
-
-    void growTheirs(uint32_t partner) {
-        Slot& sp = slots[partner];
-        const uint32_t room = biggerRoom(sp.theirsRoom);
-        const uint32_t to = theirsRuns.take(room);
-        if (theirs.size() < theirsRuns.used) theirs.resize(theirsRuns.used);
-        std::copy_n(theirs.begin() + sp.theirsAt, sp.theirsCount, theirs.begin() + to);
-        if (sp.theirsRoom) theirsRuns.give(sp.theirsAt, sp.theirsRoom);
-        sp.theirsAt = to;
-        sp.theirsRoom = room;
-    }
-
-    void addPair(uint32_t owner, uint32_t other, bool ownerIsA) {
-        if (groups[owner].count == ownRoom[owner]) growOwn(owner);
-        if (slots[other].theirsCount == slots[other].theirsRoom) growTheirs(other);
-        Group& g = groups[owner];
-        Slot& sp = slots[other];
-        if (sp.theirsCount == 0) {
-            sp.partnerPos = int32_t(partners.size());
-            partners.push_back(other);
-            partnerSeen.push_back(travel[other]);
-        }
-        const uint32_t k = g.count++;
-        own[g.at + k] = Pair{other | (ownerIsA ? kOwnerIsA : 0u), -1.0f, 0.0};
-        ownTheirs[g.at + k] = sp.theirsCount;
-        theirs[sp.theirsAt + sp.theirsCount++] = Theirs{owner, k};
-        g.due = -std::numeric_limits<double>::infinity();
-        ++pairCount;
-    }
-
-    /// Ends the pair at place k of the owner's run; the run's last pair takes its place.
-    void dropPair(uint32_t owner, uint32_t k) {
-        Group& g = groups[owner];
-        const uint32_t other = own[g.at + k].other & kSlotMask;
-        // Out of the partner's run: its last entry takes the place.
-        Slot& sp = slots[other];
-        const uint32_t pos = ownTheirs[g.at + k];
-        const uint32_t lastPos = --sp.theirsCount;
-        if (pos != lastPos) {
-            const Theirs moved = theirs[sp.theirsAt + lastPos];
-            theirs[sp.theirsAt + pos] = moved;
-            ownTheirs[groups[moved.owner].at + moved.k] = pos;
-        }
-        if (sp.theirsCount == 0) {
-            theirsRuns.give(sp.theirsAt, sp.theirsRoom);
-            sp.theirsRoom = 0;
-            const auto n = size_t(sp.partnerPos);
-            partners[n] = partners.back();
-            partnerSeen[n] = partnerSeen.back();
-            slots[partners[n]].partnerPos = int32_t(n);
-            partners.pop_back();
-            partnerSeen.pop_back();
-            sp.partnerPos = -1;
-        }
-        // Out of the owner's run.
-        const uint32_t last = --g.count;
+    /// Takes the link at place k out of slot i's run; the run's last link takes its place.
+    void unlink(uint32_t i, uint32_t k) {
+        Slot& s = slots[i];
+        const uint32_t last = --s.linksCount;
         if (k != last) {
-            own[g.at + k] = own[g.at + last];
-            ownTheirs[g.at + k] = ownTheirs[g.at + last];
-            const uint32_t mover = own[g.at + k].other & kSlotMask;
-            theirs[slots[mover].theirsAt + ownTheirs[g.at + k]].k = k;
+            const Link moved = links[s.linksAt + last];
+            links[s.linksAt + k] = moved;
+            Contact& m = contacts[moved.contact];
+            (m.a == i ? m.atA : m.atB) = k;
         }
-        if (g.count == 0) g.due = std::numeric_limits<double>::infinity();
-        --pairCount;
-    }
-
-    /// Every pair of collider i is tested again at the next pass (its enlarged box changed).
-    void invalidatePairsOf(uint32_t i) {
-        Group& g = groups[i];
-        if (g.count) {
-            for (uint32_t k = 0; k < g.count; ++k) own[g.at + k].slack = -1;
-            g.due = -std::numeric_limits<double>::infinity();
-        }
-        const Slot& s = slots[i];
-        for (uint32_t n = 0; n < s.theirsCount; ++n) {
-            const Theirs t = theirs[s.theirsAt + n];
-            Group& o = groups[t.owner];
-            own[o.at + t.k].slack = -1;
-            o.due = -std::numeric_limits<double>::infinity();
+        if (s.linksCount == 0) {
+            linkRuns.give(s.linksAt, s.linksRoom);
+            s.linksRoom = 0;
         }
     }
 
-    /// The two sides of the pair at place k of the owner's run, first side first.
-    std::pair<uint32_t, uint32_t> sides(uint32_t owner, const Pair& p) const {
-        const uint32_t other = p.other & kSlotMask;
-        return p.other & kOwnerIsA ? std::pair{owner, other} : std::pair{other, owner};
+    uint32_t addContact(uint32_t a, uint32_t b) {
+        uint32_t n;
+        if (!freeContacts.empty()) {
+            n = freeContacts.back();
+            freeContacts.pop_back();
+        } else {
+            n = uint32_t(contacts.size());
+            contacts.emplace_back();
+            state.push_back(kFree);
+        }
+        const uint32_t atA = link(a, b, n);
+        const uint32_t atB = link(b, a, n);
+        contacts[n] = {a, b, atA, atB};
+        state[n] = kFound;
+        ++contactCount;
+        return n;
     }
 
-    /// Ends every pair of a slot; queues exits for those touching when `report`, in the order
-    /// the step hands out its own.
-    void dropPairsOf(uint32_t i, bool report) {
+    void dropContact(uint32_t n) {
+        const Contact c = contacts[n];
+        unlink(c.a, c.atA);
+        // Unlinking a may have moved b's link only if a == b, which never happens.
+        unlink(c.b, contacts[n].atB);
+        state[n] = kFree;
+        freeContacts.push_back(n);
+        --contactCount;
+    }
+
+    /// The contact of slots x and y, or -1.
+    int64_t findContact(uint32_t x, uint32_t y) const {
+        const Slot& sx = slots[x];
+        const Slot& sy = slots[y];
+        const bool fromX = sx.linksCount <= sy.linksCount;
+        const Slot& s = fromX ? sx : sy;
+        const uint32_t other = fromX ? y : x;
+        for (uint32_t k = 0; k < s.linksCount; ++k)
+            if (links[s.linksAt + k].partner == other) return links[s.linksAt + k].contact;
+        return -1;
+    }
+
+    /// Ends every contact of a slot; queues exits for them when `report`, in the order the step
+    /// hands out its own.
+    void dropContactsOf(uint32_t i, bool report) {
         leaving.clear();
-        Group& g = groups[i];
-        while (g.count) {
-            const uint32_t k = g.count - 1;
-            const Pair& p = own[g.at + k];
-            if (report && (p.other & kTouching)) {
-                const auto [a, b] = sides(i, p);
-                leaving.push_back({a, b, false});
-            }
-            dropPair(i, k);
-        }
         const Slot& s = slots[i];
-        while (s.theirsCount) {
-            const Theirs t = theirs[s.theirsAt + s.theirsCount - 1];
-            const Pair& p = own[groups[t.owner].at + t.k];
-            if (report && (p.other & kTouching)) {
-                const auto [a, b] = sides(t.owner, p);
-                leaving.push_back({a, b, false});
-            }
-            dropPair(t.owner, t.k);
+        while (s.linksCount) {
+            const uint32_t n = links[s.linksAt + s.linksCount - 1].contact;
+            if (report) leaving.push_back({contacts[n].a, contacts[n].b, false});
+            dropContact(n);
         }
         std::sort(leaving.begin(), leaving.end(),
                   [](const Change& x, const Change& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
         for (const Change& c : leaving) pending.push_back(event(false, c.a, c.b));
     }
 
-    // Travel is summed in double; a run is skipped only while far more than the rounding of
-    // the pair's own test away from due, so that it skips exactly the tests that test would.
-    static constexpr double kRound = 1e-12;
-    static double lowered(double due, double by) { return due - by - kRound * (std::fabs(due) + by); }
+    static bool boxesMeet(const b2AABB& a, const b2AABB& b) {
+        return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+               a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+    }
+    static float width(const b2AABB& b) {
+        return std::max(b.upperBound.x - b.lowerBound.x, b.upperBound.y - b.lowerBound.y);
+    }
+    static bool fitsGrid(const b2AABB& b) {
+        return width(b) <= kMaxCell && std::fabs(double(b.lowerBound.x)) < kGridReach &&
+               std::fabs(double(b.lowerBound.y)) < kGridReach;
+    }
 
-    /// The pair pass: every pair due for a test (its travel past its slack, or every pair when
-    /// `checkRules`): still a candidate, and do the shapes overlap? The rules (both in the tree,
-    /// a trigger among them, layers not ignored, not one body) change only by the events that
-    /// set rulesChanged; a pair whose shapes meet has overlapping boxes too. A run whose owner
-    /// has not reached its due travel is not read at all.
-    void pairPass(const uint32_t* ignore, bool checkRules) {
-        constexpr double kNow = -std::numeric_limits<double>::infinity();
-        // Partners that moved since the last pass: their owners have that much less travel left.
-        for (size_t n = 0; n < partners.size(); ++n) {
-            const uint32_t p = partners[n];
-            const double by = travel[p] - partnerSeen[n];
-            if (by == 0) continue;
-            partnerSeen[n] = travel[p];
-            const Slot& s = slots[p];
-            for (uint32_t t = 0; t < s.theirsCount; ++t) {
-                Group& g = groups[theirs[s.theirsAt + t].owner];
-                g.due = by > 0 ? lowered(g.due, by) : kNow;
+    /// Files a class's small members in its grid and lists its big ones.
+    void buildGrid(Class& k) {
+        k.gridded = true;
+        k.circles = true;
+        k.bigs.clear();
+        smallOnes.clear();
+        float widest = 0;
+        float lx = std::numeric_limits<float>::infinity(), ly = lx, ux = -lx, uy = -lx;
+        for (uint32_t i : k.members) {
+            const b2AABB& b = hot[i].box;
+            k.circles = k.circles && hot[i].circle;
+            if (!fitsGrid(b)) {
+                k.bigs.push_back(i);
+                continue;
             }
+            smallOnes.push_back(i);
+            widest = std::max(widest, width(b));
+            lx = std::min(lx, b.lowerBound.x);
+            ly = std::min(ly, b.lowerBound.y);
+            ux = std::max(ux, b.lowerBound.x);
+            uy = std::max(uy, b.lowerBound.y);
         }
-        if (strayRuns * 16 > groups.size() + 256) layOutRuns();
-        dueOwners.clear();
-        const auto n = uint32_t(groups.size());
-        for (uint32_t o = 0; o < n; ++o)
-            if (checkRules ? groups[o].count > 0 : !(travel[o] < groups[o].due)) dueOwners.push_back(o);
-        constexpr size_t kAhead = 6;  // the runs due are apart: ask for them early
-        for (size_t d = 0; d < dueOwners.size(); ++d) {
-            if (d + kAhead < dueOwners.size()) {
-                const uint32_t next = dueOwners[d + kAhead];
-                const Pair* run = own.data() + groups[next].at;
-                __builtin_prefetch(run);
-                __builtin_prefetch(run + 4);
-                __builtin_prefetch(run + 8);
-                __builtin_prefetch(&hot[next]);
-            }
-            testRun(dueOwners[d], ignore, checkRules);
+        const size_t small = smallOnes.size();
+        k.x0 = lx;
+        k.y0 = ly;
+        // A little wider than the widest, so that a member's box ends inside the cell after its
+        // own; wider still while the grid would have far more cells than members.
+        double cell = std::max(double(widest) * 1.001, 1e-3);
+        const double most = 4.0 * double(small) + 64.0;
+        for (;;) {
+            k.invCell = 1.0 / cell;
+            k.cols = small ? k.col(ux) + 1 : 0;
+            k.rows = small ? k.row(uy) + 1 : 0;
+            if (double(k.cols) * double(k.rows) <= most) break;
+            cell *= 2;
+        }
+        const auto cells = size_t(k.cols * k.rows);
+        k.cellStart.assign(cells + 1, 0);
+        // Counted per cell, then placed (in slot order within a cell).
+        cellOf.resize(small);
+        for (size_t n = 0; n < small; ++n) {
+            const b2AABB& b = hot[smallOnes[n]].box;
+            const auto at = uint32_t(k.row(b.lowerBound.y) * k.cols + k.col(b.lowerBound.x));
+            cellOf[n] = at;
+            ++k.cellStart[at + 1];
+        }
+        for (size_t c = 0; c < cells; ++c) k.cellStart[c + 1] += k.cellStart[c];
+        k.filed.resize(small);
+        cursor.assign(k.cellStart.begin(), k.cellStart.end() - 1);
+        for (size_t n = 0; n < small; ++n) {
+            const uint32_t i = smallOnes[n];
+            const Hot& h = hot[i];
+            const uint32_t at = cursor[cellOf[n]]++;
+            if (h.circle)
+                k.filed[at] = {h.c.x, h.c.y, h.r, i};
+            else
+                k.filed[at] = {0.5f * (h.box.lowerBound.x + h.box.upperBound.x),
+                               0.5f * (h.box.lowerBound.y + h.box.upperBound.y), -1.0f, i};
+        }
+    }
+    std::vector<uint32_t> smallOnes;  // scratch: the members filed in the grid
+    /// std::floor without the library call, for the finite values of a look (clamped to the
+    /// grid by the caller: far beyond it, any value past the edge will do).
+    static double down(double v) {
+        if (!(std::fabs(v) < 4.0e18)) return v;
+        const double t = double(int64_t(v));
+        return t > v ? t - 1 : t;
+    }
+    std::vector<uint32_t> cellOf;  // scratch: the cell of each small member
+    std::vector<uint32_t> cursor;
+
+    /// Calls f(from, to) for each run of `filed` (one per row) holding the small members of
+    /// class k filed in the cells that `box` may reach.
+    template <class F> __attribute__((always_inline)) void eachRun(const Class& k, const b2AABB& box, F&& f) const {
+        if (k.filed.empty()) return;
+        // One column more to the left and one row more below: a member filed there reaches into
+        // the next cell.
+        const double c0 = std::max(down((double(box.lowerBound.x) - k.x0) * k.invCell) - 1, 0.0);
+        const double r0 = std::max(down((double(box.lowerBound.y) - k.y0) * k.invCell) - 1, 0.0);
+        const double c1 = std::min(down((double(box.upperBound.x) - k.x0) * k.invCell), double(k.cols - 1));
+        const double r1 = std::min(down((double(box.upperBound.y) - k.y0) * k.invCell), double(k.rows - 1));
+        if (!(c0 <= c1 && r0 <= r1)) return;
+        for (auto r = int64_t(r0); r <= int64_t(r1); ++r)
+            f(k.cellStart[size_t(r * k.cols + int64_t(c0))], k.cellStart[size_t(r * k.cols + int64_t(c1) + 1)]);
+    }
+
+    /// Calls f(filed) for every small member of class k filed in the cells that `box`
+    /// may reach, then for each big one.
+    template <class F> __attribute__((always_inline)) void lookInto(const Class& k, const b2AABB& box, F&& f) const {
+        eachRun(k, box, [&](uint32_t from, uint32_t to) {
+            for (uint32_t n = from; n < to; ++n) f(k.filed[n]);
+        });
+        for (uint32_t j : k.bigs) {
+            const Hot& h = hot[j];
+            f(Filed{h.c.x, h.c.y, h.circle ? h.r : -1.0f, j});
         }
     }
 
-    void testRun(uint32_t o, const uint32_t* ignore, bool checkRules) {
-        Group& g = groups[o];
-        const double to = travel[o];
-        double due = std::numeric_limits<double>::infinity();
-        double most = 0;  // the largest of the sums the due is made of, for the rounding margin
-        for (uint32_t k = 0; k < g.count;) {
-            Pair& p = own[g.at + k];
-            const uint32_t j = p.other & kSlotMask;
-            const double tj = travel[j];
-            const double sum = to + tj;
-            if (checkRules || !(sum - p.travelAt < double(p.slack))) {
-                const auto [ia, ib] = sides(o, p);
-                const Hot& a = hot[ia];
-                const Hot& b = hot[ib];
-                const bool was = p.other & kTouching;
-                if (checkRules && !(a.inTree && b.inTree && (a.trigger || b.trigger) &&
-                                    !((ignore[a.layer] >> b.layer) & 1u) && !(a.body && a.body == b.body))) {
-                    if (was) changes.push_back({ia, ib, false});
-                    dropPair(o, k);
-                    continue;
+    /// The search: every pair of colliders in the world that may meet (a trigger among them,
+    /// layers not ignored, different objects and bodies) and whose shapes overlap is a contact
+    /// now. Each layer and kind is a class; of two classes that meet, the smaller looks into
+    /// the other's grid. New contacts are enters, contacts not found again are exits.
+    /// The search, right after a sync of every collider (which lists the classes' members).
+    void search(const uint32_t* ignore) {
+        for (Class& k : classes) k.gridded = false;
+        const auto n = uint32_t(slots.size());
+        // Which classes each class looks into (itself included when it meets itself).
+        uint64_t looksInto[kClasses] = {};
+        for (int a = 0; a < kClasses; ++a) {
+            if (classes[a].members.empty()) continue;
+            for (int b = a; b < kClasses; ++b) {
+                if (classes[b].members.empty() || !((a & 1) || (b & 1))) continue;
+                if ((ignore[a >> 1] >> (b >> 1)) & 1u) continue;
+                const size_t na = classes[a].members.size(), nb = classes[b].members.size();
+                const int from = a == b || na <= nb ? a : b;
+                looksInto[from] |= uint64_t(1) << (from == a ? b : a);
+            }
+        }
+        for (int a = 0; a < kClasses; ++a)
+            for (uint64_t m = looksInto[a]; m; m &= m - 1)
+                if (Class& k = classes[__builtin_ctzll(m)]; !k.gridded) buildGrid(k);
+
+        for (uint8_t& c : state) c = c != kFree ? kLive : kFree;
+        if (stamps.size() < n) stamps.resize(n);
+        candidates = 0;
+        for (int from = 0; from < kClasses; ++from) {
+            const uint64_t into = looksInto[from];
+            if (!into) continue;
+            for (const uint32_t q : classes[from].members) lookAround(q, from, into);
+
+        }
+        // Contacts not found again have ended (eight at a time: most were found).
+        const size_t count = state.size();
+        for (size_t c = 0; c < count; c += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, state.data() + c, std::min<size_t>(8, count - c));
+            if (!(word & 0x0101010101010101u)) continue;
+            for (size_t e = c; e < std::min(count, c + 8); ++e) {
+                if (state[e] != kLive) continue;
+                changes.push_back({contacts[e].a, contacts[e].b, false});
+                dropContact(uint32_t(e));
+            }
+        }
+    }
+
+    /// Collider q's part of the search: the classes it looks into, against its contacts as they stand.
+    void lookAround(uint32_t q, int from, uint64_t into) {
+        if (++stampNow == 0) {
+            std::fill(stamps.begin(), stamps.end(), Stamp{});
+            stampNow = 1;
+        }
+        const Slot& sq = slots[q];
+        for (uint32_t k = 0; k < sq.linksCount; ++k) {
+            const Link& l = links[sq.linksAt + k];
+            stamps[l.partner] = {stampNow, l.contact};
+        }
+        const Hot hq = hot[q];
+        const b2AABB box = hq.box;
+        // A shape found touching: a contact kept or a new one. Only a collider with a body, or
+        // whose object has other colliders, can meet one it must not.
+        const bool mayShare = hq.shared || hq.body;
+        const auto touches = [&](uint32_t j) __attribute__((always_inline)) {
+            if (mayShare && (hot[j].object == hq.object || (hq.body && hq.body == hot[j].body))) return;
+            if (const Stamp st = stamps[j]; st.look == stampNow) {
+                state[st.contact] = kFound;
+                return;
+            }
+            // New: the trigger first (the lower slot when both are).
+            const bool qFirst = hq.trigger == hot[j].trigger ? q < j : hq.trigger;
+            const uint32_t a = qFirst ? q : j, b = qFirst ? j : q;
+            changes.push_back({a, b, true});
+            const uint32_t c = addContact(a, b);
+            stamps[j] = {stampNow, c};
+        };
+        for (uint64_t m = into; m; m &= m - 1) {
+            const int to = __builtin_ctzll(m);
+            const Class& k = classes[to];
+            if (to != from && hq.circle && k.circles) {
+                // Circles among circles, the common case: each run is tested without a branch per
+                // member, and only the touching ones are read further.
+                eachRun(k, box, [&](uint32_t first, uint32_t end) {
+                    if (hits.size() < end - first) hits.resize(end - first);
+                    uint32_t* out = hits.data();
+                    size_t found = 0;
+                    for (uint32_t n = first; n < end; ++n) {
+                        const Filed& o = k.filed[n];
+                        const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
+                        out[found] = n;
+                        found += size_t(dx * dx + dy * dy <= rr * rr);
+                    }
+                    candidates += end - first;
+                    for (size_t h = 0; h < found; ++h) touches(k.filed[out[h]].slot);
+                });
+                candidates += k.bigs.size();
+                for (uint32_t j : k.bigs) {
+                    const Hot& o = hot[j];
+                    const float dx = o.c.x - hq.c.x, dy = o.c.y - hq.c.y, rr = hq.r + o.r;
+                    if (dx * dx + dy * dy <= rr * rr) touches(j);
                 }
+                continue;
+            }
+            const bool self = to == from;
+            lookInto(k, box, [&](const Filed& o) __attribute__((always_inline)) {
+                const uint32_t j = o.slot;
+                if (self && j <= q) return;  // each pair of one class once
+                ++candidates;
                 bool touching;
-                float slack = -1;
-                if (a.circle && b.circle) {
-                    const float rr = a.r + b.r;
-                    const float d2 = (b.c - a.c).LengthSquared();
-                    touching = d2 <= rr * rr;
-                    // The gap, less far more than the rounding of the test, so that a skipped test
-                    // would have given the same answer.
-                    const float d = std::sqrt(d2);
-                    slack = std::fabs(d - rr) - (1e-4f * (d + rr) + 1e-6f);
+                if (hq.circle && o.r >= 0) {
+                    const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
+                    touching = dx * dx + dy * dy <= rr * rr;
                 } else {
-                    touching = shapesMeet(shapes[ia], shapes[ib]);
+                    touching = boxesMeet(box, hot[j].box) && shapesMeet(shapes[q], shapes[j]);
                 }
-                if (!touching && !b2TestOverlap(a.fat, b.fat)) {
-                    if (was) changes.push_back({ia, ib, false});
-                    dropPair(o, k);
-                    continue;
-                }
-                p.travelAt = sum;
-                p.slack = slack;
-                if (touching != was) {
-                    p.other ^= kTouching;
-                    changes.push_back({ia, ib, touching});
-                }
-            }
-            // Due when the owner's travel, with the partner's as it stands, passes the slack.
-            due = std::min(due, p.travelAt + double(p.slack) - tj);
-            most = std::max(most, p.travelAt + tj + std::fabs(double(p.slack)));
-            ++k;
+                if (touching) touches(j);
+            });
         }
-        g.due = due - kRound * most;
     }
+    std::vector<uint32_t> hits;  // scratch: places in `filed` of the members touching
 
     bool passes(const GameObject* go) const { return go && go->live() && !go->destroying() && go->activeInHierarchy(); }
 
@@ -762,10 +765,15 @@ struct Physics2D::Impl {
                      uint32_t otherSlot, uint64_t otherSerial, const Ref<Collider2D>& other) {
         ObjectRef objs[2];
         ObjectRef body;
-        if (serial != 0 && parties[slot].serial == serial) {
+        GameObject* direct[2] = {nullptr, nullptr};  // the same objects, while `slot` stays registered
+        const auto registered = [&] { return serial != 0 && parties[slot].serial == serial; };
+        if (registered()) {
             // Still registered: its objects are kept in the slot (no look-up through the collider).
-            objs[0] = parties[slot].object;
-            body = parties[slot].body;
+            const Party& p = parties[slot];
+            objs[0] = p.object;
+            body = p.body;
+            direct[0] = p.objectPtr;
+            direct[1] = p.bodyPtr != p.objectPtr ? p.bodyPtr : nullptr;
         } else {
             Collider2D* me = self.get();
             if (!me) return;
@@ -774,11 +782,13 @@ struct Physics2D::Impl {
         }
         if (body != objs[0]) objs[1] = body;
         const auto otherCollider = [&]() -> Collider2D* {
-            if (otherSerial != 0 && parties[otherSlot].serial == otherSerial) return slots[otherSlot].collider;
+            if (otherSerial != 0 && parties[otherSlot].serial == otherSerial) return parties[otherSlot].collider;
             return other.get();
         };
-        for (const ObjectRef& target : objs) {
-            GameObject* go = target.get();
+        for (int t = 0; t < 2; ++t) {
+            const ObjectRef& target = objs[t];
+            // A callback for the first object may have taken the collider out of the world.
+            GameObject* go = t == 0 || registered() ? (direct[t] ? direct[t] : target.get()) : target.get();
             if (!passes(go)) continue;
             // Only the components that may handle it are read: bit k of the mask for component k.
             const size_t n = go->components().size();
@@ -863,18 +873,13 @@ void Physics2D::ignoreLayerCollision(int a, int b, bool ignore) {
                    std::to_string(b));
         return;
     }
-    if (getIgnoreLayerCollision(a, b) == ignore) return;
+    // The next search reads the rule: contacts between the two layers end or begin there.
     if (ignore) {
         ignore_[a] |= 1u << b;
         ignore_[b] |= 1u << a;
-        impl_->rulesChanged = true;
     } else {
         ignore_[a] &= ~(1u << b);
         ignore_[b] &= ~(1u << a);
-        // Pairs between the two layers were never kept: let their colliders look again.
-        Impl& w = *impl_;
-        for (uint32_t i = 0; i < w.slots.size(); ++i)
-            if (w.slots[i].collider && (w.hot[i].layer == a || w.hot[i].layer == b)) w.markMoved(i);
     }
 }
 
@@ -896,19 +901,26 @@ void Physics2D::add(Collider2D& c) {
         w.hot.emplace_back();
         w.shapes.emplace_back();
         w.built.emplace_back();
-        w.travel.emplace_back();
         w.parties.emplace_back();
-        w.groups.emplace_back();  // slot numbers fit kSlotMask long before memory runs out
-        w.ownRoom.emplace_back();
     }
     Impl::Slot& s = w.slots[i];
     s.collider = &c;
     s.object = &c.gameObject();
     s.ref = Ref<Collider2D>(&c);
-    w.parties[i] = {c.serial_, c.object(), {}};
+    w.parties[i] = {c.serial_, &c, &c.gameObject(), nullptr, c.object(), {}};
     w.built[i] = {};
     w.built[i].collider = &c;
+    w.built[i].object = &c.gameObject();
     w.hot[i] = Impl::Hot{};
+    w.hot[i].object = c.gameObject().handleIndex();
+    w.hot[i].circle = c.circle_;
+    // Colliders of one object never meet: the search checks for that only where it can happen.
+    for (Collider2D* other : c.gameObject().getComponents<Collider2D>()) {
+        if (other != &c && other->world_ == this && other->slot_ >= 0) {
+            w.hot[i].shared = true;
+            w.hot[size_t(other->slot_)].shared = true;
+        }
+    }
     c.slot_ = int32_t(i);
     c.world_ = this;
     w.refreshBody(i);
@@ -918,7 +930,8 @@ void Physics2D::add(Collider2D& c) {
 void Physics2D::forget(Collider2D& c, bool report) {
     Impl& w = *impl_;
     const auto i = uint32_t(c.slot_);
-    w.dropPairsOf(i, report);
+    if (w.handingOutStep) w.leftSince.emplace(i, w.slots[i].ref);  // the first to leave it counts
+    w.dropContactsOf(i, report);
     w.leaveTree(i, inTree_);
     Impl::Slot& s = w.slots[i];
     s.collider = nullptr;
@@ -926,7 +939,6 @@ void Physics2D::forget(Collider2D& c, bool report) {
     s.ref = {};
     w.parties[i] = {};
     w.built[i] = {};
-    s.moved = false;
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
     c.slot_ = -1;
@@ -969,9 +981,14 @@ void Physics2D::deliverPending() {
     // Index loop: callbacks may queue further events (exits of colliders they disable).
     for (size_t k = 0; k < w.pending.size(); ++k) {
         const Impl::Event ev = w.pending[k];
-        if (k + 4 < w.pending.size()) {  // the parties of events to come are scattered: ask early
+        // The parties of events to come are scattered, and so are their objects: ask early.
+        if (k + 4 < w.pending.size()) {
             __builtin_prefetch(&w.parties[w.pending[k + 4].slotA]);
             __builtin_prefetch(&w.parties[w.pending[k + 4].slotB]);
+        }
+        if (k + 2 < w.pending.size()) {
+            __builtin_prefetch(w.parties[w.pending[k + 2].slotA].objectPtr);
+            __builtin_prefetch(w.parties[w.pending[k + 2].slotB].objectPtr);
         }
         w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
         w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
@@ -983,24 +1000,28 @@ void Physics2D::deliverPending() {
 void Physics2D::syncTransforms() {
     Impl& w = *impl_;
     const auto n = uint32_t(w.built.size());
-    // Colliders and their objects are scattered: each collider is asked for well ahead, and its
-    // object once the collider's line (which holds where the object is) has had time to come.
-    constexpr uint32_t kAhead = 8;
+    for (Impl::Class& k : w.classes) k.members.clear();  // listed again, in slot order, as they are synced
+    // Colliders and their objects are scattered: both are asked for well ahead, the lines the
+    // sync reads of each (a collider's fields, the first bytes of an object).
+    constexpr uint32_t kAhead = 12;
     for (uint32_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
-            if (const char* c = reinterpret_cast<const char*>(w.built[i + 2 * kAhead].collider)) {
-                __builtin_prefetch(c);
-                __builtin_prefetch(c + 64);
-            }
-        }
         if (i + kAhead < n) {
-            if (const Collider2D* c = w.built[i + kAhead].collider) {
-                const char* o = reinterpret_cast<const char*>(&c->gameObject());
+            const Impl::Seen& next = w.built[i + kAhead];
+            if (const Collider2D* c = next.collider) {
+                __builtin_prefetch(&c->offset);
+                if (w.hot[i + kAhead].circle)
+                    __builtin_prefetch(&static_cast<const CircleCollider2D*>(c)->radius);
+                else
+                    __builtin_prefetch(&static_cast<const BoxCollider2D*>(c)->size.y);
+                // What the sync reads of an object lies in its first 48 bytes.
+                const char* o = reinterpret_cast<const char*>(next.object);
                 __builtin_prefetch(o);
-                __builtin_prefetch(o + 64);
+                __builtin_prefetch(o + 47);
             }
         }
-        if (w.built[i].collider) w.sync(i, inTree_);
+        if (!w.built[i].collider) continue;
+        w.sync(i, inTree_);
+        if (const Impl::Hot& h = w.hot[i]; h.inTree) w.classes[h.layer * 2 + h.trigger].members.push_back(i);
     }
 }
 
@@ -1012,46 +1033,8 @@ void Physics2D::physicsStep(Engine& engine) {
     integrateBodies(dt);
     syncTransforms();
 
-    // New candidate pairs: only colliders whose enlarged box changed can have any. In slot
-    // order, so that the pair table grows alike in every run.
-    std::sort(w.movedSlots.begin(), w.movedSlots.end());
-    for (uint32_t i : w.movedSlots) {
-        Impl::Slot& s = w.slots[i];
-        if (!s.collider || !s.moved) continue;
-        s.moved = false;
-        const Impl::Hot& h = w.hot[i];
-        if (!h.inTree) continue;
-        const b2AABB box = h.fat;
-        ++w.epoch;  // partners it has already are marked and skipped
-        const Impl::Group& g = w.groups[i];
-        for (uint32_t k = 0; k < g.count; ++k) w.slots[w.own[g.at + k].other & Impl::kSlotMask].mark = w.epoch;
-        for (uint32_t n = 0; n < s.theirsCount; ++n) w.slots[w.theirs[s.theirsAt + n].owner].mark = w.epoch;
-        w.found.clear();
-        for (int layer = 0; layer < 32; ++layer) {
-            if ((ignore_[h.layer] >> layer) & 1u) continue;
-            for (int kind = h.trigger ? 0 : 1; kind < 2; ++kind) {
-                if (w.phases[layer][kind].count() == 0) continue;
-                w.phases[layer][kind].query(box, [&w, i](uint32_t j) { w.consider(i, j); });
-            }
-        }
-        // Each new pair goes to the side that will have fewer pairs: a mover among big ranges,
-        // or the walkers around a shot that found hundreds, own theirs.
-        const size_t mine = w.pairsOf(i) + w.found.size();
-        const bool iTrigger = w.hot[i].trigger;
-        for (uint32_t j : w.found) {
-            const bool iFirst = iTrigger == w.hot[j].trigger ? i < j : iTrigger;
-            if (mine <= size_t(w.pairsOf(j)) + 1)
-                w.addPair(i, j, iFirst);
-            else
-                w.addPair(j, i, !iFirst);
-        }
-    }
-    w.movedSlots.clear();
-
     w.changes.clear();
-    const bool checkRules = w.rulesChanged;
-    w.rulesChanged = false;
-    w.pairPass(ignore_, checkRules);
+    w.search(ignore_);
     // Handed out by trigger side, exits before enters, then by the other side, so that runs
     // replay alike whatever the pair table's order.
     std::sort(w.changes.begin(), w.changes.end(), [](const Impl::Change& x, const Impl::Change& y) {
@@ -1059,7 +1042,30 @@ void Physics2D::physicsStep(Engine& engine) {
         if (x.enter != y.enter) return !x.enter;
         return x.b < y.b;
     });
-    for (const Impl::Change& c : w.changes) w.pending.push_back(w.event(c.enter, c.a, c.b));
+    // Handed out from the list itself (a step may bring hundreds of thousands of changes at
+    // once); exits queued by the callbacks come after them, from `pending`.
+    w.delivering = w.handingOutStep = true;
+    w.leftSince.clear();
+    const size_t count = w.changes.size();
+    for (size_t k = 0; k < count; ++k) {
+        // The parties of changes to come are scattered, and so are their objects: ask early.
+        if (k + 4 < count) {
+            __builtin_prefetch(&w.parties[w.changes[k + 4].a]);
+            __builtin_prefetch(&w.parties[w.changes[k + 4].b]);
+            __builtin_prefetch(&w.slots[w.changes[k + 4].a].ref);
+            __builtin_prefetch(&w.slots[w.changes[k + 4].b].ref);
+        }
+        if (k + 2 < count) {
+            __builtin_prefetch(w.parties[w.changes[k + 2].a].objectPtr);
+            __builtin_prefetch(w.parties[w.changes[k + 2].b].objectPtr);
+        }
+        const Impl::Event ev = w.stepEvent(w.changes[k]);
+        w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
+        w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
+    }
+    w.handingOutStep = false;
+    w.leftSince.clear();
+    w.delivering = false;
     deliverPending();
 }
 
@@ -1077,27 +1083,18 @@ void Physics2D::sceneUnloading(Engine&) {
     w.hot.clear();
     w.shapes.clear();
     w.built.clear();
-    w.travel.clear();
     w.parties.clear();
     w.freeSlots.clear();
-    w.groups.clear();
-    w.own.clear();
-    w.ownTheirs.clear();
-    w.theirs.clear();
-    w.ownRoom.clear();
-    w.ownEnd = 0;
-    w.strayRuns = 0;
-    w.theirsRuns.clear();
-    w.partners.clear();
-    w.partnerSeen.clear();
-    w.pairCount = 0;
-    w.movedSlots.clear();
+    w.contacts.clear();
+    w.freeContacts.clear();
+    w.state.clear();
+    w.links.clear();
+    w.linkRuns.clear();
+    w.contactCount = 0;
+    w.candidates = 0;
+    w.stamps.clear();
     w.pending.clear();
-    for (int l = 0; l < 32; ++l) {
-        for (int k = 0; k < 2; ++k) {
-            w.phases[l][k].clear();
-        }
-    }
+    for (Impl::Class& k : w.classes) k = Impl::Class{};
     inTree_ = 0;
 }
 
@@ -1121,21 +1118,15 @@ std::vector<Collider2D*> Physics2D::overlapPointAll(Vec2 world) const {
 
 void Physics2D::overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const {
     const Impl& w = *impl_;
-    std::vector<uint32_t>& found = w.pointScratch;
-    found.clear();
     out.clear();
-    b2AABB box;
-    box.lowerBound.Set(world.x, world.y);
-    box.upperBound = box.lowerBound;
-    for (int l = 0; l < 32; ++l) {
-        for (int k = 0; k < 2; ++k) {
-            if (w.phases[l][k].count() == 0) continue;
-            w.phases[l][k].query(box, [&found](uint32_t j) { found.push_back(j); });
-        }
-    }
-    for (uint32_t j : found) {
+    const b2Vec2 p(world.x, world.y);
+    for (uint32_t j = 0; j < w.hot.size(); ++j) {
+        const Impl::Hot& h = w.hot[j];
+        if (!h.inTree || p.x < h.box.lowerBound.x || p.x > h.box.upperBound.x || p.y < h.box.lowerBound.y ||
+            p.y > h.box.upperBound.y)
+            continue;
         Collider2D* c = w.slots[j].collider;
-        if (c && c->overlapPoint(world)) out.push_back(c);
+        if (c->overlapPoint(world)) out.push_back(c);
     }
 }
 
@@ -1150,26 +1141,17 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     b2AABB box;
     box.lowerBound.Set(center.x - radius, center.y - radius);
     box.upperBound.Set(center.x + radius, center.y + radius);
-    std::vector<uint32_t> found;
-    for (int l = 0; l < 32; ++l) {
-        for (int k = 0; k < 2; ++k) {
-            if (w.phases[l][k].count() == 0) continue;
-            w.phases[l][k].query(box, [&](uint32_t j) {
-                if (shapesMeet(probe, w.shapes[j])) found.push_back(j);
-            });
-        }
-    }
-    for (uint32_t j : found) out.push_back(w.slots[j].collider);
+    for (uint32_t j = 0; j < w.hot.size(); ++j)
+        if (w.hot[j].inTree && Impl::boxesMeet(box, w.hot[j].box) && shapesMeet(probe, w.shapes[j]))
+            out.push_back(w.slots[j].collider);
     return out;
 }
 
-size_t Physics2D::candidatePairCount() const { return impl_->pairCount; }
+size_t Physics2D::candidatePairCount() const { return impl_->candidates; }
 
 bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
     if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
-    const Impl& w = *impl_;
-    const auto [owner, k] = w.findPair(uint32_t(a.slot_), uint32_t(b.slot_));
-    return owner >= 0 && (w.own[w.groups[size_t(owner)].at + k].other & Impl::kTouching);
+    return impl_->findContact(uint32_t(a.slot_), uint32_t(b.slot_)) >= 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1206,15 +1188,8 @@ std::vector<Collider2D*> Collider2D::overlapping() const {
     if (!world_ || slot_ < 0) return out;
     const Physics2D::Impl& w = *world_->impl_;
     using Impl = Physics2D::Impl;
-    const auto i = uint32_t(slot_);
-    const Impl::Group& g = w.groups[i];
-    for (uint32_t k = 0; k < g.count; ++k)
-        if (w.own[g.at + k].other & Impl::kTouching) out.push_back(w.slots[w.own[g.at + k].other & Impl::kSlotMask].collider);
-    const Impl::Slot& s = w.slots[i];
-    for (uint32_t n = 0; n < s.theirsCount; ++n) {
-        const Impl::Theirs t = w.theirs[s.theirsAt + n];
-        if (w.own[w.groups[t.owner].at + t.k].other & Impl::kTouching) out.push_back(w.slots[t.owner].collider);
-    }
+    const Impl::Slot& s = w.slots[size_t(slot_)];
+    for (uint32_t k = 0; k < s.linksCount; ++k) out.push_back(w.slots[w.links[s.linksAt + k].partner].collider);
     std::sort(out.begin(), out.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->creationSerial() < y->creationSerial(); });
     return out;

@@ -58,7 +58,7 @@ public:
     bool overlapPoint(Vec2 world) const;
     /// Creation order of colliders; a later collider has a larger number (pointer ties).
     uint64_t creationSerial() const { return serial_; }
-    /// True while the collider is in the world's broad phase (enabled, active, valid size).
+    /// True while the collider is in the world (enabled, active, valid size).
     bool inWorld() const;
     /// The colliders it touched at the last physics step and has not heard the exit of, in
     /// creation order: what a trigger overlaps now, without keeping lists from the callbacks.
@@ -144,9 +144,9 @@ private:
     bool badLogged_ = false;
 };
 
-/// The trigger world: a broad phase per layer (a grid for small movers, Box2D's dynamic tree for
-/// big colliders), exact shape tests, the
-/// contacts of the last step and the layer ignore matrix. Install one per engine.
+/// The trigger world: each step's search for contacts (by layer and kind, a grid of the larger
+/// side for the smaller to look into), exact shape tests, the contacts of the last step and the
+/// layer ignore matrix. Install one per engine.
 class Physics2D final : public System {
 public:
     Vec2 gravity{0, -9.81f};  // world units per second squared; data/physics.json may override
@@ -163,7 +163,7 @@ public:
     bool getIgnoreLayerCollision(int a, int b) const;
 
     /// Colliders in the world whose shape contains the point (edges count), in no set order.
-    /// Uses the broad phase as of the last step or syncTransforms().
+    /// Uses the shapes as of the last step or syncTransforms().
     std::vector<Collider2D*> overlapPointAll(Vec2 world) const;
     /// The same into `out` (cleared first), for callers that ask every frame.
     void overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const;
@@ -171,12 +171,12 @@ public:
     std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius) const;
     /// Whether the last step recorded a contact between the two colliders.
     bool isTouching(const Collider2D& a, const Collider2D& b) const;
-    /// Pairs of colliders whose enlarged boxes overlapped at the last step, kept for the exact
-    /// shape test (tests and tools: a measure of the broad phase's work).
+    /// Pairs of colliders the last step's search tested exactly: those of layers and kinds that
+    /// may meet that its grid put near each other (tests and tools: a measure of its work).
     size_t candidatePairCount() const;
-    /// Number of colliders in the broad phase now.
+    /// Number of colliders in the world now.
     size_t colliderCount() const { return inTree_; }
-    /// Brings the broad phase up to the transforms as they stand, without reporting contacts.
+    /// Brings the shapes up to the transforms as they stand, without reporting contacts.
     void syncTransforms();
     /// Frame number of the last physics step (0 before the first).
     uint64_t lastStepFrame() const { return lastStepFrame_; }

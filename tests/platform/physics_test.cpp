@@ -266,7 +266,7 @@ TEST_F(Physics, ShapesFollowOffsetRotationAndWorldScale) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.c->gameObject().name() + " at " + std::to_string(k.p.x) + ", " + std::to_string(k.p.y));
         EXPECT_EQ(k.c->overlapPoint(k.p), k.inside);
-        scene.step();  // the broad phase agrees with the exact test
+        scene.step();  // the world agrees with the exact test
         const auto all = physics.overlapPointAll(k.p);
         EXPECT_EQ(std::count(all.begin(), all.end(), k.c), k.inside ? 1 : 0);
     }
@@ -456,9 +456,8 @@ TEST_F(Physics, AnExitAndAnEnterOfOneStepComeExitFirst) {
     }
 }
 
-// Many circles, small (in the grid) and big (in the tree), standing, walking, jumping and growing:
-// after every step the world's contacts are exactly the pairs whose circles meet, however the
-// broad phase and the skipped re-tests got there.
+// Many circles, small (in the grid) and big (tested one by one), standing, walking, jumping and
+// growing: after every step the world's contacts are exactly the pairs whose circles meet.
 TEST_F(Physics, ContactsMatchAPlainTestOfEveryPairWhileThingsMoveJumpAndGrow) {
     struct Body {
         gw::CircleCollider2D* c;
@@ -507,7 +506,7 @@ TEST_F(Physics, ContactsMatchAPlainTestOfEveryPairWhileThingsMoveJumpAndGrow) {
 }
 
 // A small collider set down touching one that stands still, on either side of x = 2 and y = 2
-// (where the broad phase's cells meet): the enter comes in the next step wherever they stand.
+// (where grid cells may meet): the enter comes in the next step wherever they stand.
 TEST_F(Physics, ACircleSetDownBesideAStillOneMeetsItAcrossAnyEdge) {
     for (float at : {1.9f, 1.95f, 2.05f, 2.1f}) {
         for (Vec2 side : {Vec2{0.55f, 0}, Vec2{-0.55f, 0}, Vec2{0, 0.55f}, Vec2{0, -0.55f}}) {
@@ -527,8 +526,8 @@ TEST_F(Physics, ACircleSetDownBesideAStillOneMeetsItAcrossAnyEdge) {
     }
 }
 
-// The test of a pair is skipped while the two cannot have closed their gap: a circle creeping up
-// by far less than the gap each step must still enter on the very step the shapes first meet.
+// A circle creeping up by far less than the gap each step must enter on the very step the shapes
+// first meet.
 TEST_F(Physics, ACircleCreepingUpEntersOnTheStepTheShapesMeet) {
     make("zone", {0, 0, 0}, true).radius = 0.5f;
     auto& walker = make("walker", {1.0003f, 0, 0}, false);
@@ -548,9 +547,8 @@ TEST_F(Physics, ACircleCreepingUpEntersOnTheStepTheShapesMeet) {
     EXPECT_EQ(enteredAt, metAt);
 }
 
-// A collider set down far away has its enlarged box stretched ahead as a mover's is, but only by
-// a bounded amount: it must not reach colliders a few jumps beyond where it landed.
-TEST_F(Physics, AColliderSetDownFarAwayKeepsASmallEnlargedBox) {
+// A collider set down far away is tested only against the colliders near where it landed.
+TEST_F(Physics, AColliderSetDownFarAwayIsTestedOnlyAgainstItsNeighbours) {
     make("far zone", {300, 0, 0}, true).radius = 0.5f;
     auto& jumper = make("jumper", {0, 0, 0}, false);
     jumper.radius = 0.2f;
@@ -558,19 +556,17 @@ TEST_F(Physics, AColliderSetDownFarAwayKeepsASmallEnlargedBox) {
     EXPECT_EQ(physics.candidatePairCount(), 0u);
     jumper.transform().setPosition({100, 0, 0});
     scene.step();
-    EXPECT_EQ(physics.candidatePairCount(), 0u);  // stretched 4 jumps ahead, it would reach 500
+    EXPECT_EQ(physics.candidatePairCount(), 0u);
     jumper.transform().setPosition({299.5f, 0, 0});
     scene.step();
     EXPECT_EQ(physics.candidatePairCount(), 1u);
     EXPECT_EQ(count("far zone enter jumper"), 1);
 }
 
-// Pairs are tested again only once the two may have closed (or opened) their gap. Slow motion
-// inside the enlarged boxes is where that bookkeeping alone decides: small circles creeping, big
-// ones sweeping over small ones that stand still (the still one must notice the big one's move),
-// and colliders leaving and coming back in between. After every step the contacts are exactly
-// the pairs whose circles meet, seen from both sides.
-TEST_F(Physics, SlowMovesInsideTheEnlargedBoxesStillMeetOnTheStep) {
+// Slow motion: small circles creeping, big ones sweeping over small ones that stand still (the
+// still one must notice the big one's move), and colliders leaving and coming back in between.
+// After every step the contacts are exactly the pairs whose circles meet, seen from both sides.
+TEST_F(Physics, SlowMovesStillMeetOnTheStep) {
     struct Case {
         const char* what;
         float smallSpeed, bigSpeed;
@@ -626,4 +622,28 @@ TEST_F(Physics, SlowMovesInsideTheEnlargedBoxesStillMeetOnTheStep) {
             }
         }
     }
+}
+
+// The search files small colliders in a grid that spans them all: pairs far out (past where cell
+// numbers stay small, or with the grid's cells widened to span colliders far apart) still meet,
+// and only their own partners.
+TEST_F(Physics, PairsFarOutAndFarApartMeetOnlyTheirPartners) {
+    const Vec2 spots[] = {{0, 0}, {1.0e5f, 0}, {-4.0e5f, 3.0e5f}, {2.0e6f, 2.0e6f}, {-3.0e7f, 0}};
+    std::vector<std::pair<gw::CircleCollider2D*, gw::CircleCollider2D*>> pairs;
+    for (size_t n = 0; n < std::size(spots); ++n) {
+        const Vec2 at = spots[n];
+        auto& zone = make("zone" + std::to_string(n), {at.x, at.y, 0}, true);
+        zone.radius = 0.5f;
+        // A quarter unit beside it (or on it, where floats are that far apart), touching it.
+        auto& walker = make("walker" + std::to_string(n), {at.x + 0.25f, at.y, 0}, false);
+        walker.radius = 0.2f;
+        pairs.push_back({&zone, &walker});
+    }
+    scene.step();
+    for (size_t n = 0; n < pairs.size(); ++n) {
+        SCOPED_TRACE("spot " + std::to_string(n));
+        EXPECT_EQ(count("zone" + std::to_string(n) + " enter walker" + std::to_string(n)), 1);
+        EXPECT_EQ(pairs[n].first->overlapping(), std::vector<Collider2D*>{pairs[n].second});
+    }
+    EXPECT_EQ(contacts().size(), 2 * pairs.size());  // each enter heard by both sides, nothing else
 }
