@@ -35,8 +35,18 @@ class Rigidbody2D;
 /// Base of the collider shapes. Joins the world of the engine's Physics2D while enabled on an
 /// active object; its size follows the object's world scale, its offset is in local units.
 class Collider2D : public Component {
+    // The members are laid out in this order (the 4-byte slot first, the two flags last) so that
+    // they fill the room the base class leaves and a circle's radius fits in the last word.
+    int32_t slot_ = -1;  // index in the world's collider table while registered
+
 public:
-    Vec2 offset{};           // centre of the shape in the object's local space
+    Vec2 offset{};  // centre of the shape in the object's local space
+
+private:
+    Physics2D* world_ = nullptr;
+    uint64_t serial_ = 0;
+
+public:
     bool isTrigger = false;  // reports contacts with every collider, solid or not
 
     ~Collider2D() override;
@@ -63,9 +73,6 @@ protected:
 private:
     friend class Physics2D;
     friend struct ColliderAccess;
-    Physics2D* world_ = nullptr;
-    int32_t slot_ = -1;  // index in the world's collider table while registered
-    uint64_t serial_ = 0;
     bool circle_;  // CircleCollider2D, else BoxCollider2D
 };
 
