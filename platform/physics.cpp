@@ -644,6 +644,32 @@ struct Physics2D::Impl {
             f(k.cellStart[size_t(r * k.cols + int64_t(c0))], k.cellStart[size_t(r * k.cols + int64_t(c1) + 1)]);
     }
 
+    /// Like eachRun, for members of a class of circles whose centres may lie within `reach` of
+    /// `c` plus their own radius: per row, only the columns the circle of that reach spans (with
+    /// a margin far above the rounding), which leaves out the corners of the box.
+    template <class F> __attribute__((always_inline)) void eachRunAround(const Class& k, b2Vec2 c, float reach, F&& f) const {
+        if (k.filed.empty()) return;
+        const double cell = 1.0 / k.invCell;
+        const double rmax = 0.5 * double(k.widest);  // the largest radius among the small members
+        const double margin = 1e-3 * cell + 1e-6 * (std::fabs(double(c.x)) + std::fabs(double(c.y)) + double(reach));
+        const double R = double(reach) + rmax + margin;  // reach of the centres
+        const double cx = c.x, cy = c.y;
+        const double r0 = std::max(down((cy - R - rmax - k.y0) * k.invCell) - 1, 0.0);
+        const double r1 = std::min(down((cy + R - k.y0) * k.invCell), double(k.rows - 1));
+        if (!(r0 <= r1)) return;
+        for (auto r = int64_t(r0); r <= int64_t(r1); ++r) {
+            // The centres of a row's members lie between its lower edge and a cell and a radius above.
+            const double lo = k.y0 + double(r) * cell - margin, hi = lo + cell + rmax + 2 * margin;
+            const double dy = cy < lo ? lo - cy : (cy > hi ? cy - hi : 0.0);
+            if (dy > R) continue;
+            const double hx = std::sqrt(R * R - dy * dy);
+            const double c0 = std::max(down((cx - hx - rmax - k.x0) * k.invCell) - 1, 0.0);
+            const double c1 = std::min(down((cx + hx - k.x0) * k.invCell), double(k.cols - 1));
+            if (!(c0 <= c1)) continue;
+            f(k.cellStart[size_t(r * k.cols + int64_t(c0))], k.cellStart[size_t(r * k.cols + int64_t(c1) + 1)]);
+        }
+    }
+
     /// Calls f(filed) for every small member of class k filed in the cells that `box`
     /// may reach, then for each big one.
     template <class F> __attribute__((always_inline)) void lookInto(const Class& k, const b2AABB& box, F&& f) const {
@@ -719,18 +745,23 @@ struct Physics2D::Impl {
         // A shape found touching: a contact kept or a new one. Only a collider with a body, or
         // whose object has other colliders, can meet one it must not.
         const bool mayShare = hq.shared || hq.body;
-        const auto touches = [&](uint32_t j) __attribute__((always_inline)) {
-            if (mayShare && (hot[j].object == hq.object || (hq.body && hq.body == hot[j].body))) return;
-            if (const Stamp st = stamps[j]; st.look == stampNow) {
+        // Taken by value: kept in registers, not read again after every store.
+        Stamp* const marks = stamps.data();  // stamps does not grow during a look
+        const uint32_t now = stampNow;
+        const uint32_t objectQ = hq.object, bodyQ = hq.body;
+        const bool triggerQ = hq.trigger;
+        const auto touches = [this, marks, now, mayShare, objectQ, bodyQ, triggerQ, q](uint32_t j) __attribute__((always_inline)) {
+            if (mayShare && (hot[j].object == objectQ || (bodyQ && bodyQ == hot[j].body))) return;
+            if (const Stamp st = marks[j]; st.look == now) {
                 state[st.contact] = kFound;
                 return;
             }
             // New: the trigger first (the lower slot when both are).
-            const bool qFirst = hq.trigger == hot[j].trigger ? q < j : hq.trigger;
+            const bool qFirst = triggerQ == hot[j].trigger ? q < j : triggerQ;
             const uint32_t a = qFirst ? q : j, b = qFirst ? j : q;
             changes.push_back({a, b, true});
             const uint32_t c = addContact(a, b);
-            stamps[j] = {stampNow, c};
+            marks[j] = {now, c};
         };
         for (uint64_t m = into; m; m &= m - 1) {
             const int to = __builtin_ctzll(m);
@@ -738,7 +769,7 @@ struct Physics2D::Impl {
             if (to != from && hq.circle && k.circles) {
                 // Circles among circles, the common case: each run is tested without a branch per
                 // member, and only the touching ones are read further.
-                eachRun(k, box, [&](uint32_t first, uint32_t end) {
+                eachRunAround(k, hq.c, hq.r, [&](uint32_t first, uint32_t end) {
                     if (hits.size() < end - first) hits.resize(end - first);
                     uint32_t* out = hits.data();
                     size_t found = 0;
