@@ -332,7 +332,7 @@ struct Physics2D::Impl {
 
     std::vector<Slot> slots;
     std::vector<Hot> hot;
-    std::vector<WorldShape> shapes;  // exact world shapes, as of the last sync
+    std::vector<WorldShape> shapes;  // exact world shapes of the boxes, as of the last sync
     std::vector<Seen> built;         // what each shape was built from (the sync's own data)
     std::vector<Party> parties;
     std::vector<uint32_t> freeSlots;
@@ -398,17 +398,19 @@ struct Physics2D::Impl {
         const bool sameFields = h.inTree && seen.offset == c.offset && seen.size == size;
         const uint64_t stamp = t.worldChangeStamp();
         if (sameFields && stamp == seen.stamp && h.layer == layer && h.trigger == c.isTrigger) return;
-        WorldShape& ws = shapes[i];
+        // A circle's shape is its centre and radius in Hot; only a box's is kept in `shapes`.
         b2AABB aabb;
+        b2Vec2 centre;
+        float radius = h.r;
         if (sameFields && !t.parent() && t.basisStamp() == seen.basis) {
             // Moved only: the same shape at the new place (the sums of the full path, in its order).
             const Vec3 p = t.localPosition();
-            const b2Vec2 centre(seen.turnedOffset.x + p.x, seen.turnedOffset.y + p.y);
+            centre.Set(seen.turnedOffset.x + p.x, seen.turnedOffset.y + p.y);
             if (!finite(centre.x) || !finite(centre.y)) {
                 badTransform(i, inTree);
                 return;
             }
-            ws.c = centre;
+            if (!circle) shapes[i].c = centre;
             aabb.lowerBound = centre - seen.half;
             aabb.upperBound = centre + seen.half;
         } else {
@@ -429,18 +431,20 @@ struct Physics2D::Impl {
                 seen.stamp = ~uint64_t(0);
                 return;
             }
-            ws = fresh;
+            if (!circle) shapes[i] = fresh;
+            centre = fresh.c;
+            radius = fresh.r;
             seen.offset = c.offset;
             seen.size = size;
             seen.turnedOffset = turned;
-            seen.half = ws.kind == WorldShape::Circle ? b2Vec2(ws.r, ws.r) : ws.c - aabb.lowerBound;
+            seen.half = circle ? b2Vec2(fresh.r, fresh.r) : fresh.c - aabb.lowerBound;
             seen.basis = t.parent() ? ~uint64_t(0) : t.basisStamp();
         }
         h.badLogged = false;
         seen.stamp = stamp;
         h.box = aabb;
-        h.c = ws.c;
-        h.r = ws.r;
+        h.c = centre;
+        h.r = radius;
         h.circle = circle;
         h.layer = uint8_t(layer);
         h.trigger = c.isTrigger;
@@ -448,6 +452,15 @@ struct Physics2D::Impl {
             h.inTree = true;
             ++inTree;
         }
+    }
+
+    /// A collider's exact shape as of the last sync.
+    WorldShape shapeOf(uint32_t i) const {
+        if (!hot[i].circle) return shapes[i];
+        WorldShape circle;
+        circle.c = hot[i].c;
+        circle.r = hot[i].r;
+        return circle;
     }
 
     void logBadTransform(uint32_t i) {
@@ -800,7 +813,7 @@ struct Physics2D::Impl {
                     const float dx = o.x - hq.c.x, dy = o.y - hq.c.y, rr = hq.r + o.r;
                     touching = dx * dx + dy * dy <= rr * rr;
                 } else {
-                    touching = boxesMeet(box, hot[j].box) && shapesMeet(shapes[q], shapes[j]);
+                    touching = boxesMeet(box, hot[j].box) && shapesMeet(shapeOf(q), shapeOf(j));
                 }
                 if (touching) touches(j);
             });
@@ -1190,7 +1203,7 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     box.lowerBound.Set(center.x - radius, center.y - radius);
     box.upperBound.Set(center.x + radius, center.y + radius);
     for (uint32_t j = 0; j < w.hot.size(); ++j)
-        if (w.hot[j].inTree && Impl::boxesMeet(box, w.hot[j].box) && shapesMeet(probe, w.shapes[j]))
+        if (w.hot[j].inTree && Impl::boxesMeet(box, w.hot[j].box) && shapesMeet(probe, w.shapeOf(j)))
             out.push_back(w.slots[j].collider);
     return out;
 }
