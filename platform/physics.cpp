@@ -782,7 +782,7 @@ struct Physics2D::Impl {
             if (to != from && hq.circle && k.circles) {
                 // Circles among circles, the common case: each run is tested without a branch per
                 // member, and only the touching ones are read further.
-                eachRunAround(k, hq.c, hq.r, [&](uint32_t first, uint32_t end) {
+                const auto run = [&](uint32_t first, uint32_t end) __attribute__((always_inline)) {
                     if (hits.size() < end - first) hits.resize(end - first);
                     uint32_t* out = hits.data();
                     size_t found = 0;
@@ -794,7 +794,15 @@ struct Physics2D::Impl {
                     }
                     candidates += end - first;
                     for (size_t h = 0; h < found; ++h) touches(k.filed[out[h]].slot);
-                });
+                };
+                // Fitting each row to the circle costs a root and a few roundings per row: worth it
+                // where a row holds many members (a busy grid), not in a sparse one.
+                const double across = 2.0 * (double(hq.r) + 0.5 * double(k.widest)) * k.invCell;
+                const double perCell = double(k.filed.size()) / std::max(1.0, double(k.cols) * double(k.rows));
+                if (perCell * across > 60.0)
+                    eachRunAround(k, hq.c, hq.r, run);
+                else
+                    eachRun(k, box, run);
                 candidates += k.bigs.size();
                 for (uint32_t j : k.bigs) {
                     const Hot& o = hot[j];
