@@ -197,9 +197,6 @@ struct Physics2D::Impl {
     static_assert(sizeof(Seen) <= 64);
     /// A collider's place in the contacts: its run of links in `links`.
     struct Slot {
-        Collider2D* collider = nullptr;  // null: free slot
-        GameObject* object = nullptr;    // the collider's object (alive while registered)
-        Ref<Collider2D> ref;
         uint32_t linksAt = 0, linksCount = 0, linksRoom = 0;
         uint8_t linksClass = 0;  // size class of the run (while linksRoom > 0)
     };
@@ -247,14 +244,15 @@ struct Physics2D::Impl {
         bool enter() const { return (key >> 32) & 1u; }
         bool operator<(const Change& o) const { return key < o.key; }
     };
-    /// Who hears a registered collider's contacts, kept apart and dense for the hand-out: the
-    /// collider's serial (0: free slot), the collider, its object and the object carrying its
-    /// body. The pointers are good while the serial matches (an object outlives its colliders'
-    /// time in the world, and so does the object of their body); the handles tell, after a
-    /// callback, whether an object is still there.
+    /// Who a registered collider is and who hears its contacts, kept apart and dense for the
+    /// hand-out: the collider's serial (0: free slot), the collider and its handle, its object
+    /// and the object carrying its body. The pointers are good while the serial matches (an
+    /// object outlives its colliders' time in the world, and so does the object of their body);
+    /// the handles tell, after a callback, whether a collider or an object is still there.
     struct Party {
         uint64_t serial = 0;
-        Collider2D* collider = nullptr;
+        Collider2D* collider = nullptr;  // null: free slot
+        Ref<Collider2D> ref;
         GameObject* objectPtr = nullptr;
         GameObject* bodyPtr = nullptr;  // null when there is none
         ObjectRef object;
@@ -269,7 +267,7 @@ struct Physics2D::Impl {
         Ref<Collider2D> a, b;
     };
     Event event(bool enter, uint32_t a, uint32_t b) const {
-        return {enter, a, b, parties[a].serial, parties[b].serial, slots[a].ref, slots[b].ref};
+        return {enter, a, b, parties[a].serial, parties[b].serial, parties[a].ref, parties[b].ref};
     }
 
     /// One small collider in a class's grid, as the search reads it: a circle's centre and
@@ -366,7 +364,7 @@ struct Physics2D::Impl {
     /// The event of one of the step's changes, with both colliders as they were at the search.
     Event stepEvent(const Change& c) const {
         const uint32_t a = c.a(), b = c.b();
-        Event e{c.enter(), a, b, parties[a].serial, parties[b].serial, slots[a].ref, slots[b].ref};
+        Event e = event(c.enter(), a, b);
         if (!leftSince.empty()) {
             // A collider that has left is found by its handle (its slot may hold another now).
             if (auto it = leftSince.find(a); it != leftSince.end()) e.serialA = 0, e.a = it->second;
@@ -464,7 +462,7 @@ struct Physics2D::Impl {
     }
 
     void logBadTransform(uint32_t i) {
-        Log::error(std::string(colliderKind(*slots[i].collider)) + " on '" + slots[i].object->path() +
+        Log::error(std::string(colliderKind(*parties[i].collider)) + " on '" + parties[i].objectPtr->path() +
                    "': the object's position or scale is not finite; the collider stays out of the "
                    "physics world until it is");
     }
@@ -479,7 +477,7 @@ struct Physics2D::Impl {
     }
 
     void refreshBody(uint32_t i) {
-        Rigidbody2D* b = findBody(*slots[i].object);
+        Rigidbody2D* b = findBody(*parties[i].objectPtr);
         parties[i].body = b ? b->object() : ObjectRef();
         parties[i].bodyPtr = b ? &b->gameObject() : nullptr;
         hot[i].body = b ? b->gameObject().handleIndex() : 0;
@@ -831,6 +829,21 @@ struct Physics2D::Impl {
 
     bool passes(const GameObject* go) const { return go && go->live() && !go->destroying() && go->activeInHierarchy(); }
 
+    // The parties of events to come are scattered, and so are their objects: a hand-out asks
+    // for the parties four events ahead and for their objects two ahead.
+    void askForParties(uint32_t a, uint32_t b) const {
+        __builtin_prefetch(&parties[a]);
+        __builtin_prefetch(&parties[b]);
+    }
+    void askForObjects(uint32_t a, uint32_t b) const {
+        __builtin_prefetch(parties[a].objectPtr);
+        __builtin_prefetch(parties[b].objectPtr);
+    }
+    void handOut(const Event& ev) {
+        deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
+        deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
+    }
+
     /// Hands one side of a contact event to every component of the collider's object and of
     /// its body's object that handles it. Components added by the callbacks hear the next event;
     /// the object's component list only grows, so an index walk over it stays valid.
@@ -931,10 +944,10 @@ Physics2D::Physics2D(Engine& engine) : Physics2D() {
 }
 
 Physics2D::~Physics2D() {
-    for (auto& s : impl_->slots) {
-        if (s.collider) {
-            s.collider->slot_ = -1;
-            s.collider->world_ = nullptr;
+    for (auto& p : impl_->parties) {
+        if (p.collider) {
+            p.collider->slot_ = -1;
+            p.collider->world_ = nullptr;
         }
     }
     forgetBodies();
@@ -976,11 +989,7 @@ void Physics2D::add(Collider2D& c) {
         w.built.emplace_back();
         w.parties.emplace_back();
     }
-    Impl::Slot& s = w.slots[i];
-    s.collider = &c;
-    s.object = &c.gameObject();
-    s.ref = Ref<Collider2D>(&c);
-    w.parties[i] = {c.serial_, &c, &c.gameObject(), nullptr, c.object(), {}};
+    w.parties[i] = {c.serial_, &c, Ref<Collider2D>(&c), &c.gameObject(), nullptr, c.object(), {}};
     w.built[i] = {};
     w.built[i].collider = &c;
     w.built[i].object = &c.gameObject();
@@ -1003,13 +1012,9 @@ void Physics2D::add(Collider2D& c) {
 void Physics2D::forget(Collider2D& c, bool report) {
     Impl& w = *impl_;
     const auto i = uint32_t(c.slot_);
-    if (w.handingOutStep) w.leftSince.emplace(i, w.slots[i].ref);  // the first to leave it counts
+    if (w.handingOutStep) w.leftSince.emplace(i, w.parties[i].ref);  // the first to leave it counts
     w.dropContactsOf(i, report);
     w.leaveTree(i, inTree_);
-    Impl::Slot& s = w.slots[i];
-    s.collider = nullptr;
-    s.object = nullptr;
-    s.ref = {};
     w.parties[i] = {};
     w.built[i] = {};
     w.hot[i] = Impl::Hot{};
@@ -1054,17 +1059,9 @@ void Physics2D::deliverPending() {
     // Index loop: callbacks may queue further events (exits of colliders they disable).
     for (size_t k = 0; k < w.pending.size(); ++k) {
         const Impl::Event ev = w.pending[k];
-        // The parties of events to come are scattered, and so are their objects: ask early.
-        if (k + 4 < w.pending.size()) {
-            __builtin_prefetch(&w.parties[w.pending[k + 4].slotA]);
-            __builtin_prefetch(&w.parties[w.pending[k + 4].slotB]);
-        }
-        if (k + 2 < w.pending.size()) {
-            __builtin_prefetch(w.parties[w.pending[k + 2].slotA].objectPtr);
-            __builtin_prefetch(w.parties[w.pending[k + 2].slotB].objectPtr);
-        }
-        w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
-        w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
+        if (k + 4 < w.pending.size()) w.askForParties(w.pending[k + 4].slotA, w.pending[k + 4].slotB);
+        if (k + 2 < w.pending.size()) w.askForObjects(w.pending[k + 2].slotA, w.pending[k + 2].slotB);
+        w.handOut(ev);
     }
     w.pending.clear();
     w.delivering = false;
@@ -1117,20 +1114,9 @@ void Physics2D::physicsStep(Engine& engine) {
     w.leftSince.clear();
     const size_t count = w.changes.size();
     for (size_t k = 0; k < count; ++k) {
-        // The parties of changes to come are scattered, and so are their objects: ask early.
-        if (k + 4 < count) {
-            __builtin_prefetch(&w.parties[w.changes[k + 4].a()]);
-            __builtin_prefetch(&w.parties[w.changes[k + 4].b()]);
-            __builtin_prefetch(&w.slots[w.changes[k + 4].a()].ref);
-            __builtin_prefetch(&w.slots[w.changes[k + 4].b()].ref);
-        }
-        if (k + 2 < count) {
-            __builtin_prefetch(w.parties[w.changes[k + 2].a()].objectPtr);
-            __builtin_prefetch(w.parties[w.changes[k + 2].b()].objectPtr);
-        }
-        const Impl::Event ev = w.stepEvent(w.changes[k]);
-        w.deliverSide(ev.enter, ev.slotA, ev.serialA, ev.a, ev.slotB, ev.serialB, ev.b);
-        w.deliverSide(ev.enter, ev.slotB, ev.serialB, ev.b, ev.slotA, ev.serialA, ev.a);
+        if (k + 4 < count) w.askForParties(w.changes[k + 4].a(), w.changes[k + 4].b());
+        if (k + 2 < count) w.askForObjects(w.changes[k + 2].a(), w.changes[k + 2].b());
+        w.handOut(w.stepEvent(w.changes[k]));
     }
     w.handingOutStep = false;
     w.leftSince.clear();
@@ -1141,10 +1127,10 @@ void Physics2D::physicsStep(Engine& engine) {
 void Physics2D::sceneUnloading(Engine&) {
     // Everything is about to go: forget it without callbacks.
     Impl& w = *impl_;
-    for (auto& s : w.slots) {
-        if (s.collider) {
-            s.collider->slot_ = -1;
-            s.collider->world_ = nullptr;
+    for (auto& p : w.parties) {
+        if (p.collider) {
+            p.collider->slot_ = -1;
+            p.collider->world_ = nullptr;
         }
     }
     forgetBodies();
@@ -1194,7 +1180,7 @@ void Physics2D::overlapPointAll(Vec2 world, std::vector<Collider2D*>& out) const
         if (!h.inTree || p.x < h.box.lowerBound.x || p.x > h.box.upperBound.x || p.y < h.box.lowerBound.y ||
             p.y > h.box.upperBound.y)
             continue;
-        Collider2D* c = w.slots[j].collider;
+        Collider2D* c = w.parties[j].collider;
         if (c->overlapPoint(world)) out.push_back(c);
     }
 }
@@ -1212,7 +1198,7 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
     box.upperBound.Set(center.x + radius, center.y + radius);
     for (uint32_t j = 0; j < w.hot.size(); ++j)
         if (w.hot[j].inTree && Impl::boxesMeet(box, w.hot[j].box) && shapesMeet(probe, w.shapeOf(j)))
-            out.push_back(w.slots[j].collider);
+            out.push_back(w.parties[j].collider);
     return out;
 }
 
@@ -1258,7 +1244,7 @@ std::vector<Collider2D*> Collider2D::overlapping() const {
     const Physics2D::Impl& w = *world_->impl_;
     using Impl = Physics2D::Impl;
     const Impl::Slot& s = w.slots[size_t(slot_)];
-    for (uint32_t k = 0; k < s.linksCount; ++k) out.push_back(w.slots[w.links[s.linksAt + k].partner].collider);
+    for (uint32_t k = 0; k < s.linksCount; ++k) out.push_back(w.parties[w.links[s.linksAt + k].partner].collider);
     std::sort(out.begin(), out.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->creationSerial() < y->creationSerial(); });
     return out;
