@@ -66,6 +66,9 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    // As at a scene change: the systems let go of everything first (no contact exits for a
+    // world that is going), then the objects hear their removal.
+    for (auto& s : systems_) s->sceneUnloading(*this);
     unloadScene();
     systems_.clear();
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
@@ -171,6 +172,7 @@ struct Physics2D::Impl {
         float r = 0;        // circle radius
         uint32_t body = 0;  // handle index of the attached body's object (0: none)
         uint32_t object = 0;  // handle index of the collider's object
+        uint32_t shape = 0;   // a box's place in `shapes`
         uint8_t layer = 0;
         bool trigger = false;
         bool inTree = false;  // in the world: its size and transform are valid
@@ -210,28 +212,101 @@ struct Physics2D::Impl {
     struct Link {
         uint32_t partner, contact;
     };
-    /// Runs of 2^n entries in one array, handed back to a free list per size: a collider's
-    /// links stay together, and nothing is rebuilt as contacts come and go.
+    /// The colliders' links, in runs of 6 << n links, each handed back to a free list of
+    /// its size when outgrown or emptied; a larger free run is split when a smaller one is
+    /// wanted, so that the long runs a wide trigger leaves behind serve small ones. The links
+    /// live in pages that never move: growing copies nothing and never holds an old and a new
+    /// copy at once. A run never crosses from one allocation into another, so its links are
+    /// contiguous.
     struct Runs {
         static constexpr int kClasses = 32;
-        static uint32_t room(int sizeClass) { return uint32_t(4) << sizeClass; }
+        static constexpr unsigned kPageShift = 14;  // 16,384 links (128 KB) a page
+        static constexpr uint32_t kPage = uint32_t(1) << kPageShift;
+        // Six fit the colliders that meet a few others at a time (an enemy in a few towers' reach).
+        static uint32_t room(int sizeClass) { return uint32_t(6) << sizeClass; }
         std::vector<uint32_t> spare[kClasses];
-        uint32_t used = 0;  // entries handed out at the end so far
+        std::vector<std::unique_ptr<Link[]>> blocks;  // one page, or the pages of one long run
+        std::vector<Link*> pages;                     // where each page of entries starts
+        uint32_t used = 0;  // entries handed out at the end so far (up to the last page's end)
+
+        Link* run(uint32_t at) { return pages[at >> kPageShift] + (at & (kPage - 1)); }
+        const Link* run(uint32_t at) const { return pages[at >> kPageShift] + (at & (kPage - 1)); }
+
         uint32_t take(int sizeClass) {
-            std::vector<uint32_t>& list = spare[sizeClass];
-            if (!list.empty()) {
+            if (std::vector<uint32_t>& list = spare[sizeClass]; !list.empty()) {
                 const uint32_t at = list.back();
                 list.pop_back();
                 return at;
             }
+            for (int larger = sizeClass + 1; larger < kClasses; ++larger) {
+                std::vector<uint32_t>& list = spare[larger];
+                if (list.empty()) continue;
+                // Its first part serves; the rest is one free run of each size in between.
+                const uint32_t at = list.back();
+                list.pop_back();
+                for (int c = sizeClass; c < larger; ++c) spare[c].push_back(at + room(c));
+                return at;
+            }
+            const uint32_t want = room(sizeClass);
+            const uint32_t into = used & (kPage - 1);
+            if (into != 0 && into + want > kPage) {
+                // The page's rest does not hold it: the rest becomes free runs, the run starts a page.
+                giveRange(used, kPage - into);
+                used += kPage - into;
+            }
+            if (used == uint32_t(pages.size()) << kPageShift) {
+                // A new page, or as many as a long run needs (what it leaves of the last is spare).
+                const uint32_t count = (want + kPage - 1) >> kPageShift;
+                blocks.push_back(std::make_unique_for_overwrite<Link[]>(size_t(count) << kPageShift));
+                for (uint32_t k = 0; k < count; ++k) pages.push_back(blocks.back().get() + (size_t(k) << kPageShift));
+                if (count > 1) {
+                    const uint32_t at = used;
+                    used += count << kPageShift;
+                    giveRange(at + want, (count << kPageShift) - want);
+                    return at;
+                }
+            }
             const uint32_t at = used;
-            used += room(sizeClass);
+            used += want;
             return at;
         }
         void give(uint32_t at, int sizeClass) { spare[sizeClass].push_back(at); }
+        /// Hands out the `count` entries (less than a page) from `at` as free runs, largest
+        /// first; fewer than the smallest run's are left unused.
+        void giveRange(uint32_t at, uint32_t count) {
+            for (int c = int(kPageShift) - 3; c >= 0; --c) {
+                while (count >= room(c)) {
+                    give(at, c);
+                    at += room(c);
+                    count -= room(c);
+                }
+            }
+        }
         void clear() {
             for (auto& list : spare) list.clear();
+            blocks.clear();
+            pages.clear();
             used = 0;
+        }
+    };
+    /// Contacts by number, in pages that never move (see Runs).
+    struct ContactPages {
+        static constexpr unsigned kPageShift = 13;  // 8,192 contacts (128 KB) a page
+        static constexpr uint32_t kPage = uint32_t(1) << kPageShift;
+        std::vector<std::unique_ptr<Contact[]>> pages;
+        uint32_t count = 0;
+
+        Contact& operator[](uint32_t n) { return pages[n >> kPageShift][n & (kPage - 1)]; }
+        const Contact& operator[](uint32_t n) const { return pages[n >> kPageShift][n & (kPage - 1)]; }
+        uint32_t size() const { return count; }
+        /// The number of one more contact (its fields to be set).
+        uint32_t add() {
+            if (count == uint32_t(pages.size()) << kPageShift) pages.push_back(std::make_unique_for_overwrite<Contact[]>(kPage));
+            return count++;
+        }
+        void clear() {
+            pages.clear();
+            count = 0;
         }
     };
     /// A contact that began or ended: the trigger side, whether it began, the other side, in
@@ -331,17 +406,17 @@ struct Physics2D::Impl {
     std::vector<Slot> slots;
     std::vector<Hot> hot;
     std::vector<WorldShape> shapes;  // exact world shapes of the boxes, as of the last sync
+    std::vector<uint32_t> freeShapes;
     std::vector<Seen> built;         // what each shape was built from (the sync's own data)
     std::vector<Party> parties;
     std::vector<uint32_t> freeSlots;
-    std::vector<Contact> contacts;
+    ContactPages contacts;
     std::vector<uint32_t> freeContacts;
     // Per contact: kFree, kLive, or kFound again (or new) by the search under way. Bytes, not
     // bits: marking one is a plain store, with no dependence on the marks beside it.
     static constexpr uint8_t kFree = 0, kLive = 1, kFound = 2;
     std::vector<uint8_t> state;
-    std::vector<Link> links;     // the colliders' runs
-    Runs linkRuns;
+    Runs linkRuns;  // the colliders' runs of links
     size_t contactCount = 0;
     size_t candidates = 0;  // pairs the last search tested
     // Per slot: the contact with a partner of the collider whose look is under way, valid while
@@ -408,7 +483,7 @@ struct Physics2D::Impl {
                 badTransform(i, inTree);
                 return;
             }
-            if (!circle) shapes[i].c = centre;
+            if (!circle) shapes[h.shape].c = centre;
             aabb.lowerBound = centre - seen.half;
             aabb.upperBound = centre + seen.half;
         } else {
@@ -429,7 +504,7 @@ struct Physics2D::Impl {
                 seen.stamp = ~uint64_t(0);
                 return;
             }
-            if (!circle) shapes[i] = fresh;
+            if (!circle) shapes[h.shape] = fresh;
             centre = fresh.c;
             radius = fresh.r;
             seen.offset = c.offset;
@@ -454,7 +529,7 @@ struct Physics2D::Impl {
 
     /// A collider's exact shape as of the last sync.
     WorldShape shapeOf(uint32_t i) const {
-        if (!hot[i].circle) return shapes[i];
+        if (!hot[i].circle) return shapes[hot[i].shape];
         WorldShape circle;
         circle.c = hot[i].c;
         circle.r = hot[i].r;
@@ -490,8 +565,7 @@ struct Physics2D::Impl {
         const int sizeClass = s.linksRoom ? s.linksClass + 1 : 0;
         const uint32_t room = Runs::room(sizeClass);
         const uint32_t to = linkRuns.take(sizeClass);
-        if (links.size() < linkRuns.used) links.resize(linkRuns.used);
-        std::copy_n(links.begin() + s.linksAt, s.linksCount, links.begin() + to);
+        if (s.linksCount) std::copy_n(linkRuns.run(s.linksAt), s.linksCount, linkRuns.run(to));
         if (s.linksRoom) linkRuns.give(s.linksAt, s.linksClass);
         s.linksAt = to;
         s.linksRoom = room;
@@ -501,7 +575,7 @@ struct Physics2D::Impl {
     uint32_t link(uint32_t i, uint32_t partner, uint32_t contact) {
         roomForLink(i);
         Slot& s = slots[i];
-        links[s.linksAt + s.linksCount] = {partner, contact};
+        linkRuns.run(s.linksAt)[s.linksCount] = {partner, contact};
         return s.linksCount++;
     }
 
@@ -510,8 +584,9 @@ struct Physics2D::Impl {
         Slot& s = slots[i];
         const uint32_t last = --s.linksCount;
         if (k != last) {
-            const Link moved = links[s.linksAt + last];
-            links[s.linksAt + k] = moved;
+            Link* const run = linkRuns.run(s.linksAt);
+            const Link moved = run[last];
+            run[k] = moved;
             Contact& m = contacts[moved.contact];
             (m.a == i ? m.atA : m.atB) = k;
         }
@@ -527,8 +602,7 @@ struct Physics2D::Impl {
             n = freeContacts.back();
             freeContacts.pop_back();
         } else {
-            n = uint32_t(contacts.size());
-            contacts.emplace_back();
+            n = contacts.add();
             state.push_back(kFree);
         }
         const uint32_t atA = link(a, b, n);
@@ -556,8 +630,10 @@ struct Physics2D::Impl {
         const bool fromX = sx.linksCount <= sy.linksCount;
         const Slot& s = fromX ? sx : sy;
         const uint32_t other = fromX ? y : x;
+        if (!s.linksCount) return -1;
+        const Link* const run = linkRuns.run(s.linksAt);
         for (uint32_t k = 0; k < s.linksCount; ++k)
-            if (links[s.linksAt + k].partner == other) return links[s.linksAt + k].contact;
+            if (run[k].partner == other) return run[k].contact;
         return -1;
     }
 
@@ -567,7 +643,7 @@ struct Physics2D::Impl {
         leaving.clear();
         const Slot& s = slots[i];
         while (s.linksCount) {
-            const uint32_t n = links[s.linksAt + s.linksCount - 1].contact;
+            const uint32_t n = linkRuns.run(s.linksAt)[s.linksCount - 1].contact;
             if (report) leaving.push_back({contacts[n].a, contacts[n].b, false});
             dropContact(n);
         }
@@ -746,10 +822,9 @@ struct Physics2D::Impl {
             std::fill(stamps.begin(), stamps.end(), Stamp{});
             stampNow = 1;
         }
-        const Slot& sq = slots[q];
-        for (uint32_t k = 0; k < sq.linksCount; ++k) {
-            const Link& l = links[sq.linksAt + k];
-            stamps[l.partner] = {stampNow, l.contact};
+        if (const Slot& sq = slots[q]; sq.linksCount) {
+            const Link* const run = linkRuns.run(sq.linksAt);
+            for (uint32_t k = 0; k < sq.linksCount; ++k) stamps[run[k].partner] = {stampNow, run[k].contact};
         }
         const Hot hq = hot[q];
         const b2AABB box = hq.box;
@@ -985,7 +1060,6 @@ void Physics2D::add(Collider2D& c) {
         i = uint32_t(w.slots.size());
         w.slots.emplace_back();
         w.hot.emplace_back();
-        w.shapes.emplace_back();
         w.built.emplace_back();
         w.parties.emplace_back();
     }
@@ -996,6 +1070,15 @@ void Physics2D::add(Collider2D& c) {
     w.hot[i] = Impl::Hot{};
     w.hot[i].object = c.gameObject().handleIndex();
     w.hot[i].circle = c.circle_;
+    if (!c.circle_) {
+        if (!w.freeShapes.empty()) {
+            w.hot[i].shape = w.freeShapes.back();
+            w.freeShapes.pop_back();
+        } else {
+            w.hot[i].shape = uint32_t(w.shapes.size());
+            w.shapes.emplace_back();
+        }
+    }
     // Colliders of one object never meet: the search checks for that only where it can happen.
     for (Collider2D* other : c.gameObject().getComponents<Collider2D>()) {
         if (other != &c && other->world_ == this && other->slot_ >= 0) {
@@ -1015,6 +1098,7 @@ void Physics2D::forget(Collider2D& c, bool report) {
     if (w.handingOutStep) w.leftSince.emplace(i, w.parties[i].ref);  // the first to leave it counts
     w.dropContactsOf(i, report);
     w.leaveTree(i, inTree_);
+    if (!w.hot[i].circle) w.freeShapes.push_back(w.hot[i].shape);
     w.parties[i] = {};
     w.built[i] = {};
     w.hot[i] = Impl::Hot{};
@@ -1103,6 +1187,8 @@ void Physics2D::physicsStep(Engine& engine) {
     integrateBodies(dt);
     syncTransforms();
 
+    // A burst (a whole scene's contacts beginning at once) does not keep its room for good.
+    if (w.changes.capacity() > 65536 && w.changes.size() < w.changes.capacity() / 16) std::vector<Impl::Change>().swap(w.changes);
     w.changes.clear();
     w.search(ignore_);
     // Handed out by trigger side, exits before enters, then by the other side, so that runs
@@ -1137,13 +1223,13 @@ void Physics2D::sceneUnloading(Engine&) {
     w.slots.clear();
     w.hot.clear();
     w.shapes.clear();
+    w.freeShapes.clear();
     w.built.clear();
     w.parties.clear();
     w.freeSlots.clear();
     w.contacts.clear();
     w.freeContacts.clear();
     w.state.clear();
-    w.links.clear();
     w.linkRuns.clear();
     w.contactCount = 0;
     w.candidates = 0;
@@ -1244,7 +1330,7 @@ std::vector<Collider2D*> Collider2D::overlapping() const {
     const Physics2D::Impl& w = *world_->impl_;
     using Impl = Physics2D::Impl;
     const Impl::Slot& s = w.slots[size_t(slot_)];
-    for (uint32_t k = 0; k < s.linksCount; ++k) out.push_back(w.parties[w.links[s.linksAt + k].partner].collider);
+    for (uint32_t k = 0; k < s.linksCount; ++k) out.push_back(w.parties[w.linkRuns.run(s.linksAt)[k].partner].collider);
     std::sort(out.begin(), out.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->creationSerial() < y->creationSerial(); });
     return out;

@@ -647,3 +647,61 @@ TEST_F(Physics, PairsFarOutAndFarApartMeetOnlyTheirPartners) {
     }
     EXPECT_EQ(contacts().size(), 2 * pairs.size());  // each enter heard by both sides, nothing else
 }
+
+// A trigger meeting thousands at once holds a long run of links; after it leaves them, the room
+// it held serves the small runs of others, and no two runs ever share room: every collider's
+// contacts stay its own through it all.
+TEST_F(Physics, AWideTriggersLinksAndTheRoomItLeavesServeEveryContactRight) {
+    constexpr int kCols = 150, kRows = 120;  // 18,000 walkers: more links than fit in one page
+    std::vector<gw::CircleCollider2D*> walkers;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            ObjectRef o = scene.spawn("w", {-30.0f + 0.4f * float(c), -24.0f + 0.4f * float(r), 0});
+            walkers.push_back(&o->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& k) { k.radius = 0.05f; }));
+        }
+    ObjectRef zoneObject = scene.spawn("zone");
+    auto& zone = zoneObject->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& k) {
+        k.radius = 100.0f;
+        k.isTrigger = true;
+    });
+    scene.step();
+    EXPECT_EQ(zone.overlapping().size(), walkers.size());
+
+    // Small triggers over a few walkers each, made while the wide one is away: their runs come
+    // from the room it left.
+    zoneObject->transform.setPosition({1000, 1000, 0});
+    scene.step();
+    EXPECT_TRUE(zone.overlapping().empty());
+    std::vector<gw::CircleCollider2D*> sparks;
+    for (int k = 0; k < 400; ++k) {
+        const gw::Vec3 at = walkers[size_t(k) * 37 % walkers.size()]->transform().position();
+        ObjectRef o = scene.spawn("spark", at + gw::Vec3{0.2f, 0.0f, 0});
+        sparks.push_back(&o->addComponent<gw::CircleCollider2D>([k](gw::CircleCollider2D& s) {
+            s.radius = k % 3 == 0 ? 0.9f : 0.3f;  // some meet a dozen or more, the others two to six
+            s.isTrigger = true;
+        }));
+    }
+    zoneObject->transform.setPosition({0, 0, 0});
+    scene.step();
+
+    EXPECT_EQ(zone.overlapping().size(), walkers.size() + sparks.size());
+    for (size_t k = 0; k < sparks.size(); ++k) {
+        std::vector<Collider2D*> expected;
+        for (gw::CircleCollider2D* w : walkers) {
+            const Vec3 d = w->transform().position() - sparks[k]->transform().position();
+            const float rr = w->radius + sparks[k]->radius;
+            if (d.x * d.x + d.y * d.y <= rr * rr) expected.push_back(w);
+        }
+        for (gw::CircleCollider2D* s : sparks) {
+            if (s == sparks[k]) continue;
+            const Vec3 d = s->transform().position() - sparks[k]->transform().position();
+            const float rr = s->radius + sparks[k]->radius;
+            if (d.x * d.x + d.y * d.y <= rr * rr) expected.push_back(s);
+        }
+        expected.push_back(&zone);
+        std::vector<Collider2D*> got = sparks[k]->overlapping();
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, expected) << "spark " << k;
+    }
+}
