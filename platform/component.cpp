@@ -23,6 +23,10 @@ Component::~Component() {
 
 uint32_t Component::handleGeneration() const { return gen_; }
 
+const TypeInfo& Component::typeInfo() const { return TypeRegistry::instance().ensure(typeid(*this), typeid(*this).name()); }
+
+const TypeInfo* Component::attachedType() const { return owner_ ? &typeInfo() : nullptr; }
+
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;

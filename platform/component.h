@@ -58,7 +58,7 @@ public:
     /// The engine that runs the object.
     Engine& engine() const { return gameObject().engine(); }
     /// The registered type: name, fields and methods.
-    const TypeInfo& typeInfo() const { return *type_; }
+    const TypeInfo& typeInfo() const;
 
     /// Whether the engine calls this component (its own flag; see isActiveAndEnabled).
     bool enabled() const { return enabled_; }
@@ -136,12 +136,16 @@ private:
     friend struct detail_access;
     template <class, class> friend struct detail::InheritsUpdate;
     template <class, class> friend struct detail::InheritsFixedUpdate;
+    // The type is not kept here (it is found from the class when asked for) and the flags come
+    // last: a collider or a body then fills the rest of one 64-byte block.
     GameObject* owner_ = nullptr;
-    const TypeInfo* type_ = nullptr;
     uint32_t slot_ = 0;
     // The generation of that slot while this component holds it (it changes only when the
     // component goes), so that a handle is made without a look-up in the slot table.
     uint32_t gen_ = 0;
+    static constexpr uint32_t kNotListed = ~uint32_t(0);
+    uint32_t updatePos_ = kNotListed;  // position in the engine's per-frame / per-step lists
+    uint32_t fixedPos_ = kNotListed;
     bool enabled_ : 1 = true;
     bool liveEnabled_ : 1 = false;  // OnEnable delivered and OnDisable not since
     bool awoken_ : 1 = false;
@@ -151,9 +155,8 @@ private:
     bool noFixedUpdate_ : 1 = false;
     bool noTriggerEnter_ : 1 = false;
     bool noTriggerExit_ : 1 = false;
-    static constexpr uint32_t kNotListed = ~uint32_t(0);
-    uint32_t updatePos_ = kNotListed;  // position in the engine's per-frame / per-step lists
-    uint32_t fixedPos_ = kNotListed;
+    /// The registered type once attached (null before: such a component has no methods yet).
+    const TypeInfo* attachedType() const;
 };
 
 namespace detail {

@@ -12,9 +12,10 @@
 namespace gw {
 
 void Engine::schedule(Component& c, std::string_view method, float seconds) {
-    const MethodInfo* m = c.type_ ? c.type_->method(method) : nullptr;
+    const TypeInfo* t = c.attachedType();
+    const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!m) {
-        Log::error((c.type_ ? c.type_->name : std::string("component")) + " has no method '" + std::string(method) +
+        Log::error((t ? t->name : std::string("component")) + " has no method '" + std::string(method) +
                    "' to call later; add it to the class's GW_METHODS");
         return;
     }

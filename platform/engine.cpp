@@ -257,7 +257,7 @@ void Engine::adoptUnborn(GameObject& child, GameObject& parent) {
 void Engine::attach(GameObject& go, std::unique_ptr<Component> c) {
     Component& comp = *c;
     comp.owner_ = &go;
-    if (!comp.type_) comp.type_ = &TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
+    TypeRegistry::instance().ensure(typeid(comp), typeid(comp).name());
     if (!comp.slot_) {
         comp.slot_ = detail::componentSlots().acquire(&comp);
         comp.gen_ = detail::componentSlots().generation(comp.slot_);
@@ -387,7 +387,7 @@ void Engine::sendMessage(ObjectRef obj, std::string_view method) {
     for (Handle h : comps) {
         Component* c = resolve(h);
         if (!c) continue;
-        if (const MethodInfo* m = c->type_->method(method)) {
+        if (const MethodInfo* m = c->typeInfo().method(method)) {
             m->call(*c);
             ++received;
         }
@@ -396,7 +396,8 @@ void Engine::sendMessage(ObjectRef obj, std::string_view method) {
 }
 
 bool Engine::invoke(Component& c, std::string_view method) {
-    const MethodInfo* m = c.type_ ? c.type_->method(method) : nullptr;
+    const TypeInfo* t = c.attachedType();
+    const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!m) return false;
     m->call(c);
     return true;

@@ -22,21 +22,22 @@ uint32_t SlotTable::acquire(void* ptr) {
     if (!free_.empty()) {
         const uint32_t i = free_.back();
         free_.pop_back();
-        at(i).ptr = ptr;
+        chunkOf(i).ptr[i & kChunkMask] = ptr;
         return i;
     }
     if (size_ == 0) size_ = 1;  // index 0 never holds anything
-    if ((size_ >> kChunkBits) == chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(size_t(kChunkMask) + 1));
+    if ((size_ >> kChunkBits) == chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
     const uint32_t i = size_++;
-    at(i).ptr = ptr;
+    chunkOf(i).ptr[i & kChunkMask] = ptr;
     return i;
 }
 
 void SlotTable::release(uint32_t index) {
     if (index == 0 || index >= size_) return;
-    Slot& s = at(index);
-    s.ptr = nullptr;
-    if (++s.gen == 0) s.gen = 1;  // 0 is reserved for empty handles
+    Chunk& c = chunkOf(index);
+    const uint32_t k = index & kChunkMask;
+    c.ptr[k] = nullptr;
+    if (++c.gen[k] == 0) c.gen[k] = 1;  // 0 is reserved for empty handles
     free_.push_back(index);
 }
 
@@ -323,7 +324,7 @@ void GameObject::setActive(bool active) {
 
 Component* GameObject::getComponent(std::string_view typeName) const {
     for (auto& c : components_)
-        if (c->type_ && c->type_->name == typeName) return c.get();
+        if (const TypeInfo* t = c->attachedType(); t && t->name == typeName) return c.get();
     return nullptr;
 }
 

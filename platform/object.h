@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and the handles that refer to them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <iterator>
 #include <vector>
 
 #include "platform/math.h"
@@ -28,20 +30,23 @@ public:
     void release(uint32_t index);
     void* get(uint32_t index, uint32_t gen) const {
         if (index >= size_) return nullptr;
-        const Slot& s = at(index);
-        return s.gen == gen ? s.ptr : nullptr;
+        const Chunk& c = chunkOf(index);
+        const uint32_t k = index & kChunkMask;
+        return c.gen[k] == gen ? c.ptr[k] : nullptr;
     }
-    uint32_t generation(uint32_t index) const { return at(index).gen; }
+    uint32_t generation(uint32_t index) const { return chunkOf(index).gen[index & kChunkMask]; }
 
 private:
-    struct Slot {
-        void* ptr = nullptr;
-        uint32_t gen = 1;
-    };
-    static constexpr uint32_t kChunkBits = 12;  // 4,096 slots, 64 KB a chunk
+    static constexpr uint32_t kChunkBits = 12;  // 4,096 slots, 48 KB a chunk
     static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
-    Slot& at(uint32_t index) const { return chunks_[index >> kChunkBits][index & kChunkMask]; }
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    // A slot's pointer and generation in two arrays: 12 bytes a slot, where a pair would be 16.
+    struct Chunk {
+        void* ptr[kChunkMask + 1] = {};
+        uint32_t gen[kChunkMask + 1];
+        Chunk() { std::fill(std::begin(gen), std::end(gen), 1u); }
+    };
+    Chunk& chunkOf(uint32_t index) const { return *chunks_[index >> kChunkBits]; }
+    std::vector<std::unique_ptr<Chunk>> chunks_;
     uint32_t size_ = 0;  // slots handed out so far, free or not
     std::vector<uint32_t> free_;
 };

@@ -26,6 +26,11 @@
 
 namespace gw {
 
+// A collider or a body fills one 64-byte block of the object pool (where pointers are 8 bytes):
+// one cache line for the sync to read, and no room lost between an object's blocks.
+static_assert(sizeof(void*) != 8 || (sizeof(CircleCollider2D) == 64 && sizeof(BoxCollider2D) == 64 &&
+                                     sizeof(Rigidbody2D) == 64));
+
 /// Lets the shape code below tell circles from boxes without a cast per step.
 struct ColliderAccess {
     static bool isCircle(const Collider2D& c) { return c.circle_; }
@@ -54,6 +59,7 @@ struct WorldShape {
     float r = 0;     // circle radius
     float hx = 0, hy = 0;
     b2Rot q;  // box orientation
+    b2Vec2 half{0, 0};  // half extents of a box's bounding box (set by the sync)
 };
 
 bool pointInShape(const WorldShape& s, b2Vec2 p) {
@@ -174,19 +180,20 @@ struct Physics2D::Impl {
         uint32_t object = 0;  // handle index of the collider's object
         uint32_t shape = 0;   // a box's place in `shapes`
         uint8_t layer = 0;
-        bool trigger = false;
-        bool inTree = false;  // in the world: its size and transform are valid
-        bool circle = true;
-        bool badLogged = false;  // its bad size or transform was logged (once until mended)
-        bool shared = false;     // its object has had another collider in this world
+        // Bits of one byte: the record stays at 44 bytes.
+        bool trigger : 1 = false;
+        bool inTree : 1 = false;  // in the world: its size and transform are valid
+        bool circle : 1 = true;
+        bool badLogged : 1 = false;  // its bad size or transform was logged (once until mended)
+        bool shared : 1 = false;     // its object has had another collider in this world
     };
-    /// What the sync reads of each collider besides the collider and its object, in one cache
-    /// line, dense in slot order: the collider and what its shape was last built from, so that
-    /// an unchanged one is not rebuilt. The layer and trigger flag it was built with are those
-    /// in Hot while it is in the world.
+    static_assert(sizeof(Hot) == 44);
+    /// What the sync reads of each collider besides the collider and its object, dense in slot
+    /// order: the collider and what its shape was last built from, so that an unchanged one is
+    /// not rebuilt. The layer and trigger flag it was built with are those in Hot while it is in
+    /// the world, and so is a circle's radius; a box's bounds are in its shape.
     struct Seen {
         const Collider2D* collider = nullptr;
-        const GameObject* object = nullptr;  // the collider's (read without the collider's first line)
         uint64_t stamp = ~uint64_t(0);  // world change stamp of the transform (never a real one)
         // Basis stamp of the top-level object's transform it was built from; never a real one
         // when it was built through a parent (or not yet).
@@ -194,13 +201,13 @@ struct Physics2D::Impl {
         Vec2 offset{};
         Vec2 size{};  // radius and 0 for a circle
         Vec2 turnedOffset{};  // the offset turned and scaled into world axes
-        b2Vec2 half{0, 0};    // half extents of the shape's box
     };
-    static_assert(sizeof(Seen) <= 64);
-    /// A collider's place in the contacts: its run of links in `links`.
+    static_assert(sizeof(Seen) <= 48);
+    /// A collider's place in the contacts: its run of links, held while it has any.
     struct Slot {
-        uint32_t linksAt = 0, linksCount = 0, linksRoom = 0;
-        uint8_t linksClass = 0;  // size class of the run (while linksRoom > 0)
+        uint32_t linksAt = 0;
+        uint32_t linksCount : 27 = 0;
+        uint32_t linksClass : 5 = 0;  // size class of the run (while linksCount > 0)
     };
     /// Two colliders whose shapes met at the last search: `a` is the trigger (the lower slot
     /// when both are), as the step hands out its changes; `atA`/`atB` are the contact's places
@@ -219,7 +226,7 @@ struct Physics2D::Impl {
     /// copy at once. A run never crosses from one allocation into another, so its links are
     /// contiguous.
     struct Runs {
-        static constexpr int kClasses = 32;
+        static constexpr int kClasses = 32;  // as many as a slot's 5 bits tell
         static constexpr unsigned kPageShift = 14;  // 16,384 links (128 KB) a page
         static constexpr uint32_t kPage = uint32_t(1) << kPageShift;
         // Six fit the colliders that meet a few others at a time (an enemy in a few towers' reach).
@@ -323,15 +330,14 @@ struct Physics2D::Impl {
     /// hand-out: the collider's serial (0: free slot), the collider and its handle, its object
     /// and the object carrying its body. The pointers are good while the serial matches (an
     /// object outlives its colliders' time in the world, and so does the object of their body);
-    /// the handles tell, after a callback, whether a collider or an object is still there.
+    /// handles (the collider's, and the objects' made from them) tell, after a callback,
+    /// whether a collider or an object is still there.
     struct Party {
         uint64_t serial = 0;
         Collider2D* collider = nullptr;  // null: free slot
         Ref<Collider2D> ref;
         GameObject* objectPtr = nullptr;
         GameObject* bodyPtr = nullptr;  // null when there is none
-        ObjectRef object;
-        ObjectRef body;  // empty when there is none
     };
     /// A contact change to hand out: by slot while both colliders stay registered (the dense
     /// path), by handle once one has left (its slot may then hold another collider).
@@ -462,7 +468,7 @@ struct Physics2D::Impl {
         Seen& seen = built[i];
         Hot& h = hot[i];
         const Collider2D& c = *seen.collider;
-        const GameObject& go = *seen.object;
+        const GameObject& go = c.gameObject();
         const Transform& t = go.transform;
         const bool circle = h.circle;
         const Vec2 size = circle ? Vec2{static_cast<const CircleCollider2D&>(c).radius, 0.0f}
@@ -483,9 +489,10 @@ struct Physics2D::Impl {
                 badTransform(i, inTree);
                 return;
             }
+            const b2Vec2 half = circle ? b2Vec2(h.r, h.r) : shapes[h.shape].half;
             if (!circle) shapes[h.shape].c = centre;
-            aabb.lowerBound = centre - seen.half;
-            aabb.upperBound = centre + seen.half;
+            aabb.lowerBound = centre - half;
+            aabb.upperBound = centre + half;
         } else {
             WorldShape fresh;
             Vec2 turned;
@@ -504,13 +511,15 @@ struct Physics2D::Impl {
                 seen.stamp = ~uint64_t(0);
                 return;
             }
-            if (!circle) shapes[h.shape] = fresh;
+            if (!circle) {
+                shapes[h.shape] = fresh;
+                shapes[h.shape].half = fresh.c - aabb.lowerBound;
+            }
             centre = fresh.c;
             radius = fresh.r;
             seen.offset = c.offset;
             seen.size = size;
             seen.turnedOffset = turned;
-            seen.half = circle ? b2Vec2(fresh.r, fresh.r) : fresh.c - aabb.lowerBound;
             seen.basis = t.parent() ? ~uint64_t(0) : t.basisStamp();
         }
         h.badLogged = false;
@@ -553,7 +562,6 @@ struct Physics2D::Impl {
 
     void refreshBody(uint32_t i) {
         Rigidbody2D* b = findBody(*parties[i].objectPtr);
-        parties[i].body = b ? b->object() : ObjectRef();
         parties[i].bodyPtr = b ? &b->gameObject() : nullptr;
         hot[i].body = b ? b->gameObject().handleIndex() : 0;
     }
@@ -561,15 +569,16 @@ struct Physics2D::Impl {
     /// Room for one more link in slot i's run (a full run moves to one twice the size).
     void roomForLink(uint32_t i) {
         Slot& s = slots[i];
-        if (s.linksCount < s.linksRoom) return;
-        const int sizeClass = s.linksRoom ? s.linksClass + 1 : 0;
-        const uint32_t room = Runs::room(sizeClass);
+        const uint32_t count = s.linksCount;
+        if (count && count < Runs::room(int(s.linksClass))) return;
+        const int sizeClass = count ? int(s.linksClass) + 1 : 0;
         const uint32_t to = linkRuns.take(sizeClass);
-        if (s.linksCount) std::copy_n(linkRuns.run(s.linksAt), s.linksCount, linkRuns.run(to));
-        if (s.linksRoom) linkRuns.give(s.linksAt, s.linksClass);
+        if (count) {
+            std::copy_n(linkRuns.run(s.linksAt), count, linkRuns.run(to));
+            linkRuns.give(s.linksAt, int(s.linksClass));
+        }
         s.linksAt = to;
-        s.linksRoom = room;
-        s.linksClass = uint8_t(sizeClass);
+        s.linksClass = uint32_t(sizeClass);
     }
 
     uint32_t link(uint32_t i, uint32_t partner, uint32_t contact) {
@@ -590,10 +599,7 @@ struct Physics2D::Impl {
             Contact& m = contacts[moved.contact];
             (m.a == i ? m.atA : m.atB) = k;
         }
-        if (s.linksCount == 0) {
-            linkRuns.give(s.linksAt, s.linksClass);
-            s.linksRoom = 0;
-        }
+        if (s.linksCount == 0) linkRuns.give(s.linksAt, int(s.linksClass));
     }
 
     uint32_t addContact(uint32_t a, uint32_t b) {
@@ -931,8 +937,8 @@ struct Physics2D::Impl {
         if (registered()) {
             // Still registered: its objects are kept in the slot (no look-up through the collider).
             const Party& p = parties[slot];
-            objs[0] = p.object;
-            body = p.body;
+            objs[0] = p.objectPtr->ref();
+            if (p.bodyPtr) body = p.bodyPtr->ref();
             direct[0] = p.objectPtr;
             direct[1] = p.bodyPtr != p.objectPtr ? p.bodyPtr : nullptr;
         } else {
@@ -1020,10 +1026,7 @@ Physics2D::Physics2D(Engine& engine) : Physics2D() {
 
 Physics2D::~Physics2D() {
     for (auto& p : impl_->parties) {
-        if (p.collider) {
-            p.collider->slot_ = -1;
-            p.collider->world_ = nullptr;
-        }
+        if (p.collider) p.collider->slot_ = -1;
     }
     forgetBodies();
 }
@@ -1063,10 +1066,9 @@ void Physics2D::add(Collider2D& c) {
         w.built.emplace_back();
         w.parties.emplace_back();
     }
-    w.parties[i] = {c.serial_, &c, Ref<Collider2D>(&c), &c.gameObject(), nullptr, c.object(), {}};
+    w.parties[i] = {c.serial_, &c, Ref<Collider2D>(&c), &c.gameObject(), nullptr};
     w.built[i] = {};
     w.built[i].collider = &c;
-    w.built[i].object = &c.gameObject();
     w.hot[i] = Impl::Hot{};
     w.hot[i].object = c.gameObject().handleIndex();
     w.hot[i].circle = c.circle_;
@@ -1081,13 +1083,12 @@ void Physics2D::add(Collider2D& c) {
     }
     // Colliders of one object never meet: the search checks for that only where it can happen.
     for (Collider2D* other : c.gameObject().getComponents<Collider2D>()) {
-        if (other != &c && other->world_ == this && other->slot_ >= 0) {
+        if (other != &c && other->slot_ >= 0) {
             w.hot[i].shared = true;
             w.hot[size_t(other->slot_)].shared = true;
         }
     }
     c.slot_ = int32_t(i);
-    c.world_ = this;
     w.refreshBody(i);
     w.sync(i, inTree_);
 }
@@ -1104,11 +1105,10 @@ void Physics2D::forget(Collider2D& c, bool report) {
     w.hot[i] = Impl::Hot{};
     w.freeSlots.push_back(i);
     c.slot_ = -1;
-    c.world_ = nullptr;
 }
 
 void Physics2D::remove(Collider2D& c) {
-    if (c.slot_ < 0 || c.world_ != this) return;
+    if (c.slot_ < 0) return;
     forget(c, true);
     // Outside the step's hand-out the exits go now, while the leaving collider still exists;
     // inside it they queue behind the events already waiting.
@@ -1123,7 +1123,7 @@ void Physics2D::addBody(Rigidbody2D& b) {
     sortBody(b);
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
-            if (c->world_ == this && c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
+            if (c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
 }
 
 void Physics2D::removeBody(Rigidbody2D& b) {
@@ -1133,7 +1133,7 @@ void Physics2D::removeBody(Rigidbody2D& b) {
     if (!b.gameObject().live()) return;
     for (GameObject* go : b.gameObject().hierarchy())
         for (Collider2D* c : go->getComponents<Collider2D>())
-            if (c->world_ == this && c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
+            if (c->slot_ >= 0) w.refreshBody(uint32_t(c->slot_));
 }
 
 void Physics2D::deliverPending() {
@@ -1155,20 +1155,17 @@ void Physics2D::syncTransforms() {
     Impl& w = *impl_;
     const auto n = uint32_t(w.built.size());
     for (Impl::Class& k : w.classes) k.clearList();  // listed again, in slot order, as they are synced
-    // Colliders and their objects are scattered: both are asked for well ahead, the lines the
-    // sync reads of each (a collider's fields, the first bytes of an object).
-    constexpr uint32_t kAhead = 12;
+    // Colliders and their objects are scattered: a collider (one line) is asked for well
+    // ahead, and its object (what the sync reads of one lies in its first 48 bytes) once the
+    // collider's line, which says where it is, has had time to come.
+    constexpr uint32_t kAhead = 10;
     for (uint32_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            if (const Collider2D* c = w.built[i + 2 * kAhead].collider) __builtin_prefetch(c);
+        }
         if (i + kAhead < n) {
-            const Impl::Seen& next = w.built[i + kAhead];
-            if (const Collider2D* c = next.collider) {
-                __builtin_prefetch(&c->offset);
-                if (w.hot[i + kAhead].circle)
-                    __builtin_prefetch(&static_cast<const CircleCollider2D*>(c)->radius);
-                else
-                    __builtin_prefetch(&static_cast<const BoxCollider2D*>(c)->size.y);
-                // What the sync reads of an object lies in its first 48 bytes.
-                const char* o = reinterpret_cast<const char*>(next.object);
+            if (const Collider2D* c = w.built[i + kAhead].collider) {
+                const char* o = reinterpret_cast<const char*>(&c->gameObject());
                 __builtin_prefetch(o);
                 __builtin_prefetch(o + 47);
             }
@@ -1214,10 +1211,7 @@ void Physics2D::sceneUnloading(Engine&) {
     // Everything is about to go: forget it without callbacks.
     Impl& w = *impl_;
     for (auto& p : w.parties) {
-        if (p.collider) {
-            p.collider->slot_ = -1;
-            p.collider->world_ = nullptr;
-        }
+        if (p.collider) p.collider->slot_ = -1;
     }
     forgetBodies();
     w.slots.clear();
@@ -1291,25 +1285,27 @@ std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius) 
 size_t Physics2D::candidatePairCount() const { return impl_->candidates; }
 
 bool Physics2D::isTouching(const Collider2D& a, const Collider2D& b) const {
-    if (a.world_ != this || b.world_ != this || a.slot_ < 0 || b.slot_ < 0) return false;
+    if (a.world() != this || b.world() != this) return false;
     return impl_->findContact(uint32_t(a.slot_), uint32_t(b.slot_)) >= 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Collider2D::Collider2D(bool circle) : serial_(++colliderCounter()), circle_(circle) {}
+Collider2D::Collider2D(bool circle) : circle_(circle), serial_(++colliderCounter()) {}
 
 Collider2D::~Collider2D() {
     // Normally OnDisable has left the world already; if not, leave without callbacks.
-    if (world_ && slot_ >= 0) world_->forget(*this, false);
+    if (Physics2D* w = world()) w->forget(*this, false);
 }
+
+Physics2D* Collider2D::world() const { return slot_ >= 0 ? engine().system<Physics2D>() : nullptr; }
 
 void Collider2D::OnEnable() {
     if (auto* world = engine().system<Physics2D>()) world->add(*this);
 }
 
 void Collider2D::OnDisable() {
-    if (world_) world_->remove(*this);
+    if (Physics2D* w = world()) w->remove(*this);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
@@ -1326,8 +1322,9 @@ bool Collider2D::overlapPoint(Vec2 world) const {
 
 std::vector<Collider2D*> Collider2D::overlapping() const {
     std::vector<Collider2D*> out;
-    if (!world_ || slot_ < 0) return out;
-    const Physics2D::Impl& w = *world_->impl_;
+    const Physics2D* world = this->world();
+    if (!world) return out;
+    const Physics2D::Impl& w = *world->impl_;
     using Impl = Physics2D::Impl;
     const Impl::Slot& s = w.slots[size_t(slot_)];
     for (uint32_t k = 0; k < s.linksCount; ++k) out.push_back(w.parties[w.linkRuns.run(s.linksAt)[k].partner].collider);
@@ -1336,7 +1333,10 @@ std::vector<Collider2D*> Collider2D::overlapping() const {
     return out;
 }
 
-bool Collider2D::inWorld() const { return world_ && slot_ >= 0 && world_->impl_->hot[size_t(slot_)].inTree; }
+bool Collider2D::inWorld() const {
+    const Physics2D* w = world();
+    return w && w->impl_->hot[size_t(slot_)].inTree;
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -35,20 +35,24 @@ class Rigidbody2D;
 /// Base of the collider shapes. Joins the world of the engine's Physics2D while enabled on an
 /// active object; its size follows the object's world scale, its offset is in local units.
 class Collider2D : public Component {
-    // The members are laid out in this order (the 4-byte slot first, the two flags last) so that
-    // they fill the room the base class leaves and a circle's radius fits in the last word.
-    int32_t slot_ = -1;  // index in the world's collider table while registered
+    // The members are laid out in this order (the two flags first, in the room the base class
+    // leaves after its own flags) so that a circle or a box fills one 64-byte block.
+public:
+    bool isTrigger = false;  // reports contacts with every collider, solid or not
+
+private:
+    friend class Physics2D;
+    friend struct ColliderAccess;
+    bool circle_;        // CircleCollider2D, else BoxCollider2D
+    int32_t slot_ = -1;  // index in the world's collider table while registered (its engine's Physics2D)
 
 public:
     Vec2 offset{};  // centre of the shape in the object's local space
 
 private:
-    Physics2D* world_ = nullptr;
     uint64_t serial_ = 0;
 
 public:
-    bool isTrigger = false;  // reports contacts with every collider, solid or not
-
     ~Collider2D() override;
 
     /// The body this collider moves with: a Rigidbody2D on its object or the nearest ancestor.
@@ -71,9 +75,8 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class Physics2D;
-    friend struct ColliderAccess;
-    bool circle_;  // CircleCollider2D, else BoxCollider2D
+    /// The world this collider is in (its engine's Physics2D), or null while it is in none.
+    Physics2D* world() const;
 };
 
 /// A circle of `radius` local units around `offset`, scaled by the larger of the object's
@@ -119,6 +122,9 @@ private:
 /// and flies by its velocity each physics step; a "Kinematic" (or "Static") body moves only
 /// when its transform is moved and reports the velocity last set on it.
 class Rigidbody2D final : public Component {
+    // First, in the room the base class leaves after its flags: the body fills one 64-byte block.
+    bool badLogged_ = false;
+
 public:
     float gravityScale = 1.0f;
     BodyType bodyType;  // "Dynamic", "Kinematic" or "Static"
@@ -141,7 +147,6 @@ private:
     int32_t slot_ = -1;         // place in the world's list of bodies, -1 while in no world
     int32_t fallingSlot_ = -1;  // place in the world's list of dynamic bodies, -1 when not in it
     Vec2 velocity_{};
-    bool badLogged_ = false;
 };
 
 /// The trigger world: each step's search for contacts (by layer and kind, a grid of the larger
