@@ -264,7 +264,8 @@ struct Physics2D::Impl {
             if (used == uint32_t(pages.size()) << kPageShift) {
                 // A new page, or as many as a long run needs (what it leaves of the last is spare).
                 const uint32_t count = (want + kPage - 1) >> kPageShift;
-                blocks.push_back(std::make_unique_for_overwrite<Link[]>(size_t(count) << kPageShift));
+                // Left unset (new without an initialiser): pages are touched only as runs fill them.
+                blocks.push_back(std::unique_ptr<Link[]>(new Link[size_t(count) << kPageShift]));
                 for (uint32_t k = 0; k < count; ++k) pages.push_back(blocks.back().get() + (size_t(k) << kPageShift));
                 if (count > 1) {
                     const uint32_t at = used;
@@ -308,7 +309,7 @@ struct Physics2D::Impl {
         uint32_t size() const { return count; }
         /// The number of one more contact (its fields to be set).
         uint32_t add() {
-            if (count == uint32_t(pages.size()) << kPageShift) pages.push_back(std::make_unique_for_overwrite<Contact[]>(kPage));
+            if (count == uint32_t(pages.size()) << kPageShift) pages.push_back(std::unique_ptr<Contact[]>(new Contact[kPage]));
             return count++;
         }
         void clear() {
