@@ -25,7 +25,8 @@ uint32_t Component::handleGeneration() const { return gen_; }
 
 const TypeInfo& Component::typeInfo() const { return TypeRegistry::instance().ensure(typeid(*this), typeid(*this).name()); }
 
-const TypeInfo* Component::attachedType() const { return owner_ ? &typeInfo() : nullptr; }
+// Attached is when the engine gave it a handle slot (the inert stand-in's components have none).
+const TypeInfo* Component::attachedType() const { return slot_ ? &typeInfo() : nullptr; }
 
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;

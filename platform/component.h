@@ -155,7 +155,8 @@ private:
     bool noFixedUpdate_ : 1 = false;
     bool noTriggerEnter_ : 1 = false;
     bool noTriggerExit_ : 1 = false;
-    /// The registered type once attached (null before: such a component has no methods yet).
+    /// The registered type once the engine attached it (null before, and on the inert stand-in:
+    /// such a component has no methods to call or find by name).
     const TypeInfo* attachedType() const;
 };
 
