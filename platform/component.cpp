@@ -23,7 +23,9 @@ Component::~Component() {
 
 uint32_t Component::handleGeneration() const { return gen_; }
 
-const TypeInfo& Component::typeInfo() const { return TypeRegistry::instance().ensure(typeid(*this), typeid(*this).name()); }
+const TypeInfo& Component::typeInfo() const {
+    return TypeRegistry::instance().ensure(typeid(*this), typeid(*this).name());
+}
 
 // Attached is when the engine gave it a handle slot (the inert stand-in's components have none).
 const TypeInfo* Component::attachedType() const { return slot_ ? &typeInfo() : nullptr; }

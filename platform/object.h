@@ -1,6 +1,5 @@
 #pragma once
 // Scene objects, their transforms and the handles that refer to them.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,7 +7,6 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <iterator>
 #include <vector>
 
 #include "platform/math.h"
@@ -43,7 +41,9 @@ private:
     struct Chunk {
         void* ptr[kChunkMask + 1] = {};
         uint32_t gen[kChunkMask + 1];
-        Chunk() { std::fill(std::begin(gen), std::end(gen), 1u); }
+        Chunk() {
+            for (uint32_t& g : gen) g = 1;
+        }
     };
     Chunk& chunkOf(uint32_t index) const { return *chunks_[index >> kChunkBits]; }
     std::vector<std::unique_ptr<Chunk>> chunks_;

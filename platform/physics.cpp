@@ -309,7 +309,8 @@ struct Physics2D::Impl {
         uint32_t size() const { return count; }
         /// The number of one more contact (its fields to be set).
         uint32_t add() {
-            if (count == uint32_t(pages.size()) << kPageShift) pages.push_back(std::unique_ptr<Contact[]>(new Contact[kPage]));
+            if (count == uint32_t(pages.size()) << kPageShift)
+                pages.push_back(std::unique_ptr<Contact[]>(new Contact[kPage]));  // left unset, as Runs
             return count++;
         }
         void clear() {
@@ -331,8 +332,8 @@ struct Physics2D::Impl {
     /// hand-out: the collider's serial (0: free slot), the collider and its handle, its object
     /// and the object carrying its body. The pointers are good while the serial matches (an
     /// object outlives its colliders' time in the world, and so does the object of their body);
-    /// handles (the collider's, and the objects' made from them) tell, after a callback,
-    /// whether a collider or an object is still there.
+    /// handles (the collider's, and the objects' made from the pointers while the serial
+    /// matches) tell, after a callback, whether a collider or an object is still there.
     struct Party {
         uint64_t serial = 0;
         Collider2D* collider = nullptr;  // null: free slot
@@ -1186,7 +1187,8 @@ void Physics2D::physicsStep(Engine& engine) {
     syncTransforms();
 
     // A burst (a whole scene's contacts beginning at once) does not keep its room for good.
-    if (w.changes.capacity() > 65536 && w.changes.size() < w.changes.capacity() / 16) std::vector<Impl::Change>().swap(w.changes);
+    if (w.changes.capacity() > 65536 && w.changes.size() < w.changes.capacity() / 16)
+        std::vector<Impl::Change>().swap(w.changes);
     w.changes.clear();
     w.search(ignore_);
     // Handed out by trigger side, exits before enters, then by the other side, so that runs

@@ -657,7 +657,8 @@ TEST_F(Physics, AWideTriggersLinksAndTheRoomItLeavesServeEveryContactRight) {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
             ObjectRef o = scene.spawn("w", {-30.0f + 0.4f * float(c), -24.0f + 0.4f * float(r), 0});
-            walkers.push_back(&o->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& k) { k.radius = 0.05f; }));
+            walkers.push_back(
+                &o->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& k) { k.radius = 0.05f; }));
         }
     ObjectRef zoneObject = scene.spawn("zone");
     auto& zone = zoneObject->addComponent<gw::CircleCollider2D>([](gw::CircleCollider2D& k) {
